@@ -1,0 +1,8 @@
+#include "AppDelegate.h"
+
+#include "BrowsingDataCleanup.h"
+
+void AppDelegate::applicationWillTerminate()
+{
+    BrowsingDataCleanup::clearBrowsingData(engine_(), BrowsingDataCleanup::applicationCachesFolder());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every value the application is configured with. Built-in defaults point at
+// the loopback exam service (tools/exam-service) on its default port.
+struct Settings {
+    static constexpr std::uint16_t kDefaultExamServicePort = 47650;
+
+    std::string examServiceOrigin;
+    std::string clientKey;
+    std::string publicAddressEchoURL;
+    std::string versionConfigOrigin;
+    std::string examUserAgent;
+    std::string aesKey;
+    std::string aesIV;
+    std::string requiredProfileIdentifier;
+    // Linux only: where the installed application lives (removed by the
+    // uninstall and update actions) and which tool lists installed profiles.
+    std::string installedApplicationPath;
+    std::string profileToolPath;
+
+    static Settings defaults();
+};

@@ -1,0 +1,28 @@
+#include "BundleInfo.h"
+
+#include "BuildPaths.h"
+
+#include <glib.h>
+#include <system_error>
+#include <vector>
+
+BundleInfo BundleInfo::current()
+{
+    return BundleInfo(std::string(KORVALIS_VERSION));
+}
+
+std::optional<std::filesystem::path> BundleInfo::resourcePath(const std::string& name)
+{
+    std::vector<std::filesystem::path> folders;
+    if (const char* dataDir = g_getenv("KORVALIS_DATA_DIR"); dataDir && *dataDir)
+        folders.emplace_back(dataDir);
+    folders.emplace_back(KORVALIS_INSTALLED_DATA_DIR);
+    folders.emplace_back(KORVALIS_SOURCE_RESOURCES_DIR);
+    for (const auto& folder : folders) {
+        std::error_code error;
+        auto candidate = folder / name;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return std::nullopt;
+}

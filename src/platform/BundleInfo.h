@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the application knows about itself: its identifier, version and data
+// files. Tests construct one without a version to stand for a build that
+// carries none.
+class BundleInfo {
+public:
+    static constexpr const char* kBundleIdentifier = "com.marlowen.korvalis";
+
+    // The compiled-in project version.
+    static BundleInfo current();
+    explicit BundleInfo(std::optional<std::string> shortVersionString)
+        : shortVersionString_(std::move(shortVersionString))
+    {
+    }
+
+    const std::optional<std::string>& shortVersionString() const { return shortVersionString_; }
+
+    // A data file by name: $KORVALIS_DATA_DIR, else the installed data
+    // folder, else the source tree's resources/ (for runs from the build tree).
+    static std::optional<std::filesystem::path> resourcePath(const std::string& name);
+
+private:
+    std::optional<std::string> shortVersionString_;
+};

@@ -1,0 +1,63 @@
+#include "DesktopApplication.h"
+
+#include "GtkAlertPresenter.h"
+
+#include <csignal>
+#include <glib-unix.h>
+
+namespace {
+gboolean onTerminateSignal(gpointer data)
+{
+    static_cast<DesktopApplication*>(data)->terminate();
+    return G_SOURCE_CONTINUE;
+}
+}
+
+DesktopApplication::DesktopApplication(const std::string& applicationId)
+    // Non-unique: every run is its own process with its own exam session, and
+    // no session bus is needed.
+    : application_(Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE))
+{
+}
+
+DesktopApplication::~DesktopApplication()
+{
+    for (auto source : signalSources_)
+        g_source_remove(source);
+}
+
+int DesktopApplication::run(std::function<void()> onLaunch)
+{
+    // g_unix_signal_add calls back on the main context, so the handler runs
+    // in the same place as every other terminate request.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        signalSources_.push_back(g_unix_signal_add(signal, onTerminateSignal, this));
+
+    application_->signal_activate().connect([this, onLaunch = std::move(onLaunch)] {
+        // Keeps the application alive while it has no window.
+        application_->hold();
+        onLaunch();
+    });
+    char programName[] = "korvalis";
+    char* argv[] = {programName, nullptr};
+    return application_->run(1, argv);
+}
+
+void DesktopApplication::terminate()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    if (willTerminate_)
+        willTerminate_();
+    GtkAlertPresenter::dismissAll();
+    application_->quit();
+}
+
+void DesktopApplication::adoptWindow(const std::shared_ptr<Gtk::Window>& window)
+{
+    // Closing hides the window; the list keeps the object.
+    window->set_hide_on_close(true);
+    application_->add_window(*window);
+    windows_.add(window);
+}

@@ -1,0 +1,152 @@
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace FileSystem {
+namespace {
+std::string describe(const std::filesystem::path& path, const std::string& message)
+{
+    return "\"" + path.string() + "\": " + message;
+}
+
+std::string describeErrno(const std::filesystem::path& path, int error)
+{
+    return describe(path, std::strerror(error));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) { }
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+}
+
+bool exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+Listing list(const std::filesystem::path& folder, bool includeHidden)
+{
+    Listing listing;
+    std::error_code error;
+    std::filesystem::directory_iterator iterator(folder, error);
+    if (error) {
+        listing.error = describe(folder, error.message());
+        return listing;
+    }
+    for (const auto end = std::filesystem::directory_iterator(); iterator != end; iterator.increment(error)) {
+        const auto name = iterator->path().filename().string();
+        if (includeHidden || name.empty() || name.front() != '.')
+            listing.entries.push_back(iterator->path());
+    }
+    if (error) {
+        listing.error = describe(folder, error.message());
+        listing.entries.clear();
+    }
+    // Directory order is whatever the file system hands out; a stable order
+    // makes "entries after the failure stay" mean the same on every run.
+    std::sort(listing.entries.begin(), listing.entries.end());
+    return listing;
+}
+
+Result remove(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error)
+        return Result::failure(describe(path, error.message()));
+    return {};
+}
+
+Result clearImmutable(const std::filesystem::path& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return Result::failure(describeErrno(path, errno));
+    int flags = 0;
+    if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) {
+        // A file system without attribute flags has nothing to clear.
+        if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL)
+            return {};
+        return Result::failure(describeErrno(path, errno));
+    }
+    if (!(flags & FS_IMMUTABLE_FL))
+        return {};
+    flags &= ~FS_IMMUTABLE_FL;
+    if (::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) != 0)
+        return Result::failure(describeErrno(path, errno));
+    return {};
+}
+
+Result createDirectories(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return Result::failure(describe(folder, error.message()));
+    return {};
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        if (error)
+            *error = describeErrno(path, errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, count);
+    if (std::ferror(file.get())) {
+        if (error)
+            *error = describeErrno(path, errno ? errno : EIO);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+Result writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::FILE* raw = std::fopen(path.c_str(), "wb");
+    if (!raw)
+        return Result::failure(describeErrno(path, errno));
+    std::unique_ptr<std::FILE, FileCloser> file(raw);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+        return Result::failure(describeErrno(path, errno ? errno : EIO));
+    // A full disk can show only when the data reaches the file system.
+    if (::fsync(::fileno(file.get())) != 0 && errno != EINVAL)
+        return Result::failure(describeErrno(path, errno));
+    if (std::fclose(file.release()) != 0)
+        return Result::failure(describeErrno(path, errno));
+    return {};
+}
+
+}

@@ -1,0 +1,35 @@
+#include "WindowList.h"
+
+void WindowList::add(std::shared_ptr<Gtk::Window> window)
+{
+    windows_.push_back(std::move(window));
+}
+
+std::vector<Gtk::Window*> WindowList::openWindows() const
+{
+    std::vector<Gtk::Window*> open;
+    for (const auto& window : windows_)
+        if (window->get_visible())
+            open.push_back(window.get());
+    return open;
+}
+
+Gtk::Window* WindowList::firstWindow() const
+{
+    const auto open = openWindows();
+    return open.empty() ? nullptr : open.front();
+}
+
+Gtk::Window* WindowList::lastWindow() const
+{
+    const auto open = openWindows();
+    return open.empty() ? nullptr : open.back();
+}
+
+Gtk::Window* WindowList::keyWindow() const
+{
+    for (auto* window : openWindows())
+        if (window->is_active())
+            return window;
+    return nullptr;
+}

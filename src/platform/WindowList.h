@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtkmm/window.h>
+#include <memory>
+#include <vector>
+
+// The application's windows (the main window and the exam window, never alert
+// dialogs) in creation order. The list owns them: a closed window is hidden,
+// not destroyed, and drops out of the open windows until it is shown again.
+class WindowList {
+public:
+    void add(std::shared_ptr<Gtk::Window> window);
+    // Open (visible) windows, oldest first.
+    std::vector<Gtk::Window*> openWindows() const;
+    Gtk::Window* firstWindow() const;
+    Gtk::Window* lastWindow() const;
+    Gtk::Window* keyWindow() const;
+
+private:
+    std::vector<std::shared_ptr<Gtk::Window>> windows_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The HTML the service serves. Every page is self-contained (inline style and
+// script, no outside resources) so the locked-down browser can load it with
+// nothing else reachable.
+class ExamPages {
+public:
+    // introTarget is the address of the intro page carrying the token; with
+    // autoStart the page goes there on its own, so tests need no click.
+    static std::string login(std::string_view serial, std::string_view introTarget, bool autoStart);
+    static std::string intro();
+    // withPlayerWrapper=false leaves out the player's wrapper element, which
+    // is how the browser's video handling meets a page it does not recognise.
+    static std::string video(bool withPlayerWrapper);
+    // pdfSize, when given, is the exact byte length of the #pdf document.
+    static std::string documents(std::optional<std::size_t> pdfSize);
+
+private:
+    static std::string page(std::string_view title, std::string_view style, std::string_view body);
+    static std::string escaped(std::string_view text);
+};

@@ -1,0 +1,167 @@
+#include "ExamService.h"
+
+#include "ExamPages.h"
+#include "IdentityToken.h"
+
+#include <iostream>
+#include <utility>
+
+namespace {
+constexpr const char* kHTML = "text/html; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
+// Keeps a mistyped benchmark size from asking the page for gigabytes.
+constexpr guint64 kLargestDocument = 1024ull * 1024 * 1024;
+
+std::optional<std::string> queryValue(GHashTable* query, const char* name)
+{
+    if (!query)
+        return std::nullopt;
+    const auto* value = static_cast<const char*>(g_hash_table_lookup(query, name));
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+HttpReply notFound()
+{
+    return HttpReply {404, kText, "not found\n"};
+}
+
+// The request as it was asked for, so a test reading the log sees exactly
+// which address the browser loaded.
+std::string requestTarget(SoupServerMessage* message)
+{
+    GUri* uri = soup_server_message_get_uri(message);
+    std::string target = g_uri_get_path(uri);
+    if (const char* query = g_uri_get_query(uri))
+        target += std::string("?") + query;
+    return target;
+}
+
+void logRequest(SoupServerMessage* message, const std::string& outcome)
+{
+    // One write per line so lines from a burst of requests never interleave.
+    const std::string line = std::string(soup_server_message_get_method(message)) + " " + requestTarget(message) + " "
+        + outcome + "\n";
+    std::cerr << line << std::flush;
+}
+}
+
+ExamService::ExamService(ExamServiceOptions options)
+    : m_options(std::move(options))
+    , m_versionReply(m_options)
+    , m_server(static_cast<SoupServer*>(g_object_new(SOUP_TYPE_SERVER, "server-header", "korvalis-exam-service", nullptr)))
+{
+    // One handler for everything: routing here keeps unknown paths a plain 404
+    // instead of falling through libsoup's prefix matching.
+    soup_server_add_handler(m_server.get(), nullptr, &ExamService::handleRequest, this, nullptr);
+}
+
+std::optional<std::uint16_t> ExamService::listen(std::uint16_t port, std::string& error)
+{
+    // An explicit 127.0.0.1 address, never a wildcard: the service must not be
+    // reachable from anywhere but this machine.
+    const GObjectHandle<GSocketAddress> address(g_inet_socket_address_new_from_string("127.0.0.1", port));
+    g_autoptr(GError) listenError = nullptr;
+    if (!soup_server_listen(m_server.get(), address.get(), static_cast<SoupServerListenOptions>(0), &listenError)) {
+        error = listenError->message;
+        return std::nullopt;
+    }
+
+    const GUriListHandle uris(soup_server_get_uris(m_server.get()));
+    if (uris)
+        m_port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    if (!m_port) {
+        error = "the server reports no listening address";
+        return std::nullopt;
+    }
+    return m_port;
+}
+
+void ExamService::handleRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
+                                gpointer self)
+{
+    const auto* service = static_cast<const ExamService*>(self);
+    const std::string_view method = soup_server_message_get_method(message);
+
+    std::optional<HttpReply> reply;
+    if (method == SOUP_METHOD_GET || method == SOUP_METHOD_HEAD) {
+        reply = service->route(message, path, query);
+    } else {
+        reply = HttpReply {405, kText, "only GET is served\n"};
+        soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "GET, HEAD");
+    }
+
+    if (!reply) {
+        soup_server_message_pause(message);
+        logRequest(message, "paused");
+        return;
+    }
+    soup_server_message_set_status(message, reply->status, nullptr);
+    soup_server_message_set_response(message, reply->contentType.c_str(), SOUP_MEMORY_COPY, reply->body.data(),
+                                     reply->body.size());
+    logRequest(message, std::to_string(reply->status));
+}
+
+std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::string_view path, GHashTable* query) const
+{
+    if (path == "/api/v1/identity/version/config")
+        return m_versionReply.reply(m_port);
+    if (path == "/")
+        return publicAddressEcho(message);
+    if (path == "/login/login")
+        return loginPage(query);
+    if (path == "/token")
+        return token(query);
+    if (path == "/started/intro")
+        return HttpReply {200, kHTML, ExamPages::intro()};
+    if (path.starts_with("/exam/playvideo/") && path.size() > std::string_view("/exam/playvideo/").size())
+        return HttpReply {200, kHTML, ExamPages::video(true)};
+    if (path == "/exam/novideo")
+        return HttpReply {200, kHTML, ExamPages::video(false)};
+    if (path == "/exam/documents")
+        return documentsPage(query);
+    if (path == "/download/korvalis.deb")
+        return HttpReply {200, kText, "korvalis update"};
+    return notFound();
+}
+
+HttpReply ExamService::publicAddressEcho(SoupServerMessage* message) const
+{
+    if (m_options.echoReply)
+        return HttpReply {200, kText, *m_options.echoReply};
+    const char* host = soup_server_message_get_remote_host(message);
+    return HttpReply {200, kText, std::string(host ? host : "") + "\n"};
+}
+
+HttpReply ExamService::loginPage(GHashTable* query) const
+{
+    // The key was checked at start-up, so a token can always be made here.
+    const std::string token = IdentityToken::make(m_options.identity, m_options.aesKey, m_options.aesIV).value_or("");
+    const std::string introTarget = "/started/intro?hash=" + IdentityToken::forQuery(token);
+    const bool autoStart = queryValue(query, "auto") == "1";
+    return HttpReply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, autoStart)};
+}
+
+HttpReply ExamService::token(GHashTable* query) const
+{
+    const auto identity = queryValue(query, "identity");
+    if (!identity)
+        return HttpReply {400, kText, "identity missing\n"};
+    const auto token = IdentityToken::make(*identity, m_options.aesKey, m_options.aesIV);
+    if (!token)
+        return HttpReply {500, kText, "token could not be made\n"};
+    return HttpReply {200, kText, *token};
+}
+
+HttpReply ExamService::documentsPage(GHashTable* query) const
+{
+    std::optional<std::size_t> pdfSize;
+    if (const auto sizeText = queryValue(query, "size")) {
+        guint64 size = 0;
+        if (!g_ascii_string_to_unsigned(sizeText->c_str(), 10, 1, kLargestDocument, &size, nullptr))
+            return HttpReply {400, kText, "size must be a whole number of bytes between 1 and 1 GiB\n"};
+        pdfSize = static_cast<std::size_t>(size);
+    }
+    return HttpReply {200, kHTML, ExamPages::documents(pdfSize)};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How the version configuration endpoint behaves; each mode reproduces one
+// situation the application's update check has to cope with.
+enum class VersionReplyMode { Current, Outdated, NoData, NotJson, Status500, Hang, File };
+
+// Everything the service is told on its command line, with the application's
+// own built-in settings as defaults so that it matches an unconfigured client.
+struct ExamServiceOptions {
+    std::uint16_t port = 0;
+    VersionReplyMode versionReply = VersionReplyMode::Current;
+    std::string versionReplyFile;
+    std::string currentVersion = "1.0.0";
+    std::optional<std::string> requiredVersion;
+    std::string identity = "12345678901";
+    std::string aesKey;
+    std::string aesIV;
+    std::optional<std::string> echoReply;
+
+    // Consumes the recognised arguments; on failure returns nothing and fills
+    // error with a message meant for the person who started the service.
+    static std::optional<ExamServiceOptions> fromCommandLine(int& argc, char**& argv, std::string& error);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <glib.h>
+#include <string>
+
+// What one route answers: status, content type and body, sent as they are.
+struct HttpReply {
+    guint status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+};
