@@ -154,6 +154,6 @@ std::string ExamPages::page(std::string_view title, std::string_view style, std:
 
 std::string ExamPages::escaped(std::string_view text)
 {
-    const GCharHandle markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
+    const GCharPtr markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
     return markup.get();
 }

@@ -48,34 +48,34 @@ void logRequest(SoupServerMessage* message, const std::string& outcome)
 }
 
 ExamService::ExamService(ExamServiceOptions options)
-    : m_options(std::move(options))
-    , m_versionReply(m_options)
-    , m_server(static_cast<SoupServer*>(g_object_new(SOUP_TYPE_SERVER, "server-header", "korvalis-exam-service", nullptr)))
+    : options_(std::move(options))
+    , versionReply_(options_)
+    , server_(static_cast<SoupServer*>(g_object_new(SOUP_TYPE_SERVER, "server-header", "korvalis-exam-service", nullptr)))
 {
     // One handler for everything: routing here keeps unknown paths a plain 404
     // instead of falling through libsoup's prefix matching.
-    soup_server_add_handler(m_server.get(), nullptr, &ExamService::handleRequest, this, nullptr);
+    soup_server_add_handler(server_.get(), nullptr, &ExamService::handleRequest, this, nullptr);
 }
 
 std::optional<std::uint16_t> ExamService::listen(std::uint16_t port, std::string& error)
 {
     // An explicit 127.0.0.1 address, never a wildcard: the service must not be
     // reachable from anywhere but this machine.
-    const GObjectHandle<GSocketAddress> address(g_inet_socket_address_new_from_string("127.0.0.1", port));
+    const GObjectPtr<GSocketAddress> address(g_inet_socket_address_new_from_string("127.0.0.1", port));
     g_autoptr(GError) listenError = nullptr;
-    if (!soup_server_listen(m_server.get(), address.get(), static_cast<SoupServerListenOptions>(0), &listenError)) {
+    if (!soup_server_listen(server_.get(), address.get(), static_cast<SoupServerListenOptions>(0), &listenError)) {
         error = listenError->message;
         return std::nullopt;
     }
 
-    const GUriListHandle uris(soup_server_get_uris(m_server.get()));
+    const GUriListHandle uris(soup_server_get_uris(server_.get()));
     if (uris)
-        m_port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-    if (!m_port) {
+        port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    if (!port_) {
         error = "the server reports no listening address";
         return std::nullopt;
     }
-    return m_port;
+    return port_;
 }
 
 void ExamService::handleRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query,
@@ -98,6 +98,8 @@ void ExamService::handleRequest(SoupServer*, SoupServerMessage* message, const c
         return;
     }
     soup_server_message_set_status(message, reply->status, nullptr);
+    for (const auto& [name, value] : reply->headers)
+        soup_message_headers_append(soup_server_message_get_response_headers(message), name.c_str(), value.c_str());
     soup_server_message_set_response(message, reply->contentType.c_str(), SOUP_MEMORY_COPY, reply->body.data(),
                                      reply->body.size());
     logRequest(message, std::to_string(reply->status));
@@ -106,7 +108,7 @@ void ExamService::handleRequest(SoupServer*, SoupServerMessage* message, const c
 std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::string_view path, GHashTable* query) const
 {
     if (path == "/api/v1/identity/version/config")
-        return m_versionReply.reply(m_port);
+        return versionReply_.reply(port_);
     if (path == "/")
         return publicAddressEcho(message);
     if (path == "/login/login")
@@ -128,8 +130,8 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
 
 HttpReply ExamService::publicAddressEcho(SoupServerMessage* message) const
 {
-    if (m_options.echoReply)
-        return HttpReply {200, kText, *m_options.echoReply};
+    if (options_.echoReply)
+        return HttpReply {200, kText, *options_.echoReply};
     const char* host = soup_server_message_get_remote_host(message);
     return HttpReply {200, kText, std::string(host ? host : "") + "\n"};
 }
@@ -137,10 +139,14 @@ HttpReply ExamService::publicAddressEcho(SoupServerMessage* message) const
 HttpReply ExamService::loginPage(GHashTable* query) const
 {
     // The key was checked at start-up, so a token can always be made here.
-    const std::string token = IdentityToken::make(m_options.identity, m_options.aesKey, m_options.aesIV).value_or("");
+    const std::string token = IdentityToken::make(options_.identity, options_.aesKey, options_.aesIV).value_or("");
     const std::string introTarget = "/started/intro?hash=" + IdentityToken::forQuery(token);
     const bool autoStart = queryValue(query, "auto") == "1";
-    return HttpReply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, autoStart)};
+    HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, autoStart)};
+    // A signed-in exam service keeps a session cookie: what the browser must
+    // not leave behind.
+    reply.headers.emplace_back("Set-Cookie", "examSession=" + token.substr(0, 16) + "; Path=/; HttpOnly");
+    return reply;
 }
 
 HttpReply ExamService::token(GHashTable* query) const
@@ -148,7 +154,7 @@ HttpReply ExamService::token(GHashTable* query) const
     const auto identity = queryValue(query, "identity");
     if (!identity)
         return HttpReply {400, kText, "identity missing\n"};
-    const auto token = IdentityToken::make(*identity, m_options.aesKey, m_options.aesIV);
+    const auto token = IdentityToken::make(*identity, options_.aesKey, options_.aesIV);
     if (!token)
         return HttpReply {500, kText, "token could not be made\n"};
     return HttpReply {200, kText, *token};

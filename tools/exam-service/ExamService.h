@@ -33,8 +33,8 @@ private:
     HttpReply token(GHashTable* query) const;
     HttpReply documentsPage(GHashTable* query) const;
 
-    ExamServiceOptions m_options;
-    VersionReply m_versionReply;
-    GObjectHandle<SoupServer> m_server;
-    std::uint16_t m_port = 0;
+    ExamServiceOptions options_;
+    VersionReply versionReply_;
+    GObjectPtr<SoupServer> server_;
+    std::uint16_t port_ = 0;
 };

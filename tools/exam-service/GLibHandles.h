@@ -4,27 +4,16 @@
 #include <glib.h>
 #include <memory>
 
-// Owning handles for the few GLib resources the service keeps beyond one
-// scope; short-lived locals use g_autoptr / g_autofree instead.
+#include "GObjectPtr.h"
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-template <typename T>
-using GObjectHandle = std::unique_ptr<T, GObjectUnref>;
+// Owning handles for the GLib resources the service keeps that the shared
+// GObjectPtr.h does not cover.
 
 struct GMainLoopUnref {
     void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
 };
 
 using GMainLoopHandle = std::unique_ptr<GMainLoop, GMainLoopUnref>;
-
-struct GFreeDeleter {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-
-using GCharHandle = std::unique_ptr<char, GFreeDeleter>;
 
 // The list soup_server_get_uris() hands over: the list and every GUri in it.
 struct GUriListFree {
@@ -42,15 +31,15 @@ using GUriListHandle = std::unique_ptr<GSList, GUriListFree>;
 // the handle goes away, so no callback outlives the data it points at.
 class GSourceHandle {
 public:
-    explicit GSourceHandle(guint id) : m_id(id) {}
+    explicit GSourceHandle(guint id) : id_(id) {}
     ~GSourceHandle()
     {
-        if (m_id)
-            g_source_remove(m_id);
+        if (id_)
+            g_source_remove(id_);
     }
     GSourceHandle(const GSourceHandle&) = delete;
     GSourceHandle& operator=(const GSourceHandle&) = delete;
 
 private:
-    guint m_id;
+    guint id_;
 };

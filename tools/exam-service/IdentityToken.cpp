@@ -9,13 +9,13 @@ std::optional<std::string> IdentityToken::make(std::string_view identity, std::s
     const auto cipher = AESCrypto::crypt(plain, key, iv, AESCrypto::Operation::Encrypt);
     if (!cipher)
         return std::nullopt;
-    const GCharHandle encoded(g_base64_encode(cipher->data(), cipher->size()));
+    const GCharPtr encoded(g_base64_encode(cipher->data(), cipher->size()));
     return std::string(encoded.get());
 }
 
 std::string IdentityToken::forQuery(std::string_view token)
 {
     const std::string terminated(token);
-    const GCharHandle escaped(g_uri_escape_string(terminated.c_str(), nullptr, FALSE));
+    const GCharPtr escaped(g_uri_escape_string(terminated.c_str(), nullptr, FALSE));
     return escaped.get();
 }

@@ -8,20 +8,20 @@ constexpr const char* kJSON = "application/json";
 }
 
 VersionReply::VersionReply(const ExamServiceOptions& options)
-    : m_mode(options.versionReply)
-    , m_file(options.versionReplyFile)
-    , m_currentVersion(options.currentVersion)
-    , m_requiredVersion(options.requiredVersion)
+    : mode_(options.versionReply)
+    , file_(options.versionReplyFile)
+    , currentVersion_(options.currentVersion)
+    , requiredVersion_(options.requiredVersion)
 {
 }
 
 std::optional<HttpReply> VersionReply::reply(std::uint16_t port) const
 {
-    switch (m_mode) {
+    switch (mode_) {
     case VersionReplyMode::Current:
-        return versionConfig(m_requiredVersion.value_or(m_currentVersion), port);
+        return versionConfig(requiredVersion_.value_or(currentVersion_), port);
     case VersionReplyMode::Outdated:
-        return versionConfig(m_requiredVersion.value_or(nextVersion(m_currentVersion)), port);
+        return versionConfig(requiredVersion_.value_or(nextVersion(currentVersion_)), port);
     case VersionReplyMode::NoData:
         return HttpReply {200, kJSON, R"({"message":"ok"})"};
     case VersionReplyMode::NotJson:
@@ -76,10 +76,10 @@ HttpReply VersionReply::fileContents() const
     g_autofree char* contents = nullptr;
     gsize length = 0;
     g_autoptr(GError) error = nullptr;
-    if (!g_file_get_contents(m_file.c_str(), &contents, &length, &error)) {
+    if (!g_file_get_contents(file_.c_str(), &contents, &length, &error)) {
         // A fixture problem, not a reply mode: make it loud rather than
         // letting a test mistake it for the status-500 case.
-        g_printerr("cannot read %s: %s\n", m_file.c_str(), error->message);
+        g_printerr("cannot read %s: %s\n", file_.c_str(), error->message);
         return HttpReply {503, "text/plain; charset=utf-8", "version reply file unreadable\n"};
     }
     return HttpReply {200, kJSON, std::string(contents, length)};

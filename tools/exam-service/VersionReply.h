@@ -24,8 +24,8 @@ private:
     HttpReply versionConfig(const std::string& version, std::uint16_t port) const;
     HttpReply fileContents() const;
 
-    VersionReplyMode m_mode;
-    std::string m_file;
-    std::string m_currentVersion;
-    std::optional<std::string> m_requiredVersion;
+    VersionReplyMode mode_;
+    std::string file_;
+    std::string currentVersion_;
+    std::optional<std::string> requiredVersion_;
 };
