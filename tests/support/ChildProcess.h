@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A program started for a test, with its stdout and stderr collected line by
+// line. The process is killed when the object goes away.
+class ChildProcess {
+public:
+    using Environment = std::map<std::string, std::string>;
+
+    ChildProcess(const std::vector<std::string>& argv, const Environment& extraEnvironment = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    int pid() const { return pid_; }
+    // The first stdout line containing text, waiting up to timeout for it.
+    std::optional<std::string> waitForLine(const std::string& text,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::vector<std::string> outputLines();
+    std::string errorOutput();
+    void signal(int number);
+    // The exit status once the process has ended by itself within timeout;
+    // 128 + the signal number when a signal ended it.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+private:
+    void readInto(int fd, std::vector<std::string>& lines, std::string& raw);
+
+    int pid_ = -1;
+    std::optional<int> exitStatus_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> stdoutLines_;
+    std::vector<std::string> stderrLines_;
+    std::string stdoutRaw_;
+    std::string stderrRaw_;
+    std::thread stdoutReader_;
+    std::thread stderrReader_;
+};
+
+// Where the build put the programs under test.
+std::string korvalisBinary();
+std::string examServiceBinary();
+
+// The loopback exam service on a free port, for as long as the object lives.
+class ExamServiceProcess {
+public:
+    explicit ExamServiceProcess(const std::vector<std::string>& extraArguments = {});
+    int port() const { return port_; }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    ChildProcess& process() { return process_; }
+
+private:
+    ChildProcess process_;
+    int port_ = 0;
+};

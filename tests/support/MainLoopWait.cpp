@@ -1,0 +1,21 @@
+#include "MainLoopWait.h"
+
+#include <glib.h>
+#include <thread>
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void runMainLoopFor(std::chrono::milliseconds duration)
+{
+    waitUntil([] { return false; }, duration);
+}
