@@ -3,6 +3,7 @@
 #include "GtkAlertPresenter.h"
 
 #include <csignal>
+#include <gtkmm/eventcontrollerkey.h>
 #include <glib-unix.h>
 
 namespace {
@@ -60,4 +61,42 @@ void DesktopApplication::adoptWindow(const std::shared_ptr<Gtk::Window>& window)
     window->set_hide_on_close(true);
     application_->add_window(*window);
     windows_.add(window);
+    for (const auto& monitor : keyDownMonitors_)
+        attachKeyDownMonitor(*window, monitor);
+    for (const auto& observer : fullScreenObservers_)
+        attachFullScreenObserver(*window, observer);
+}
+
+void DesktopApplication::installKeyDownMonitor(KeyDownMonitor monitor)
+{
+    auto shared = std::make_shared<KeyDownMonitor>(std::move(monitor));
+    keyDownMonitors_.push_back(shared);
+    for (auto* window : windows_.allWindows())
+        attachKeyDownMonitor(*window, shared);
+}
+
+void DesktopApplication::attachKeyDownMonitor(Gtk::Window& window, const std::shared_ptr<KeyDownMonitor>& monitor)
+{
+    // The capture phase runs from the window down to the focused widget, so
+    // the window sees the key before the web view does.
+    auto controller = Gtk::EventControllerKey::create();
+    controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    controller->signal_key_pressed().connect(
+        [monitor](guint keyval, guint, Gdk::ModifierType state) { return (*monitor)(keyval, state); }, false);
+    window.add_controller(controller);
+}
+
+void DesktopApplication::observeFullScreenChanges(FullScreenObserver observer)
+{
+    auto shared = std::make_shared<FullScreenObserver>(std::move(observer));
+    fullScreenObservers_.push_back(shared);
+    for (auto* window : windows_.allWindows())
+        attachFullScreenObserver(*window, shared);
+}
+
+void DesktopApplication::attachFullScreenObserver(Gtk::Window& window,
+                                                  const std::shared_ptr<FullScreenObserver>& observer)
+{
+    window.property_fullscreened().signal_changed().connect(
+        [&window, observer] { (*observer)(window.is_fullscreen()); });
 }

@@ -26,11 +26,26 @@ public:
 
     // Adds a window to the application and the window list.
     void adoptWindow(const std::shared_ptr<Gtk::Window>& window);
+
+    // Sees every key press in the application's windows before anything in
+    // them does; returning true swallows the key. Monitors are never removed
+    // and also watch windows adopted later.
+    using KeyDownMonitor = std::function<bool(guint keyval, Gdk::ModifierType state)>;
+    void installKeyDownMonitor(KeyDownMonitor monitor);
+    // Reports every full-screen change of the application's windows: true when
+    // a window entered full screen, false when one is leaving it.
+    using FullScreenObserver = std::function<void(bool enteredFullScreen)>;
+    void observeFullScreenChanges(FullScreenObserver observer);
     WindowList& windows() { return windows_; }
     const Glib::RefPtr<Gtk::Application>& gtkApplication() const { return application_; }
 
 private:
+    void attachKeyDownMonitor(Gtk::Window& window, const std::shared_ptr<KeyDownMonitor>& monitor);
+    void attachFullScreenObserver(Gtk::Window& window, const std::shared_ptr<FullScreenObserver>& observer);
+
     Glib::RefPtr<Gtk::Application> application_;
+    std::vector<std::shared_ptr<KeyDownMonitor>> keyDownMonitors_;
+    std::vector<std::shared_ptr<FullScreenObserver>> fullScreenObservers_;
     WindowList windows_;
     std::function<void()> willTerminate_;
     bool terminating_ = false;

@@ -33,3 +33,11 @@ Gtk::Window* WindowList::keyWindow() const
             return window;
     return nullptr;
 }
+
+std::vector<Gtk::Window*> WindowList::allWindows() const
+{
+    std::vector<Gtk::Window*> all;
+    for (const auto& window : windows_)
+        all.push_back(window.get());
+    return all;
+}

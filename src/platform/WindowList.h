@@ -15,6 +15,8 @@ public:
     Gtk::Window* firstWindow() const;
     Gtk::Window* lastWindow() const;
     Gtk::Window* keyWindow() const;
+    // Every window ever added, open or not, oldest first.
+    std::vector<Gtk::Window*> allWindows() const;
 
 private:
     std::vector<std::shared_ptr<Gtk::Window>> windows_;

@@ -1,0 +1,39 @@
+#include "Screens.h"
+
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
+#include <giomm/listmodel.h>
+#include <glibmm/main.h>
+
+namespace Screens {
+
+std::optional<Gdk::Rectangle> mainScreenFrame(Gtk::Window* window)
+{
+    auto display = Gdk::Display::get_default();
+    if (!display)
+        return std::nullopt;
+    Glib::RefPtr<Gdk::Monitor> monitor;
+    if (window && window->get_surface())
+        monitor = display->get_monitor_at_surface(window->get_surface());
+    if (!monitor) {
+        auto monitors = display->get_monitors();
+        if (monitors->get_n_items() == 0)
+            return std::nullopt;
+        monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
+    }
+    if (!monitor)
+        return std::nullopt;
+    Gdk::Rectangle frame;
+    monitor->get_geometry(frame);
+    return frame;
+}
+
+void watchScreenChanges(std::function<void()> callback)
+{
+    auto display = Gdk::Display::get_default();
+    if (!display)
+        return;
+    display->get_monitors()->signal_items_changed().connect(
+        [callback](guint, guint, guint) { Glib::signal_idle().connect_once(callback); });
+}
+}
