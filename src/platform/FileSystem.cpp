@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -78,9 +79,16 @@ Result remove(const std::filesystem::path& path)
 {
     std::error_code error;
     std::filesystem::remove_all(path, error);
-    if (error)
-        return Result::failure(describe(path, error.message()));
-    return {};
+    if (!error)
+        return {};
+    auto result = Result::failure(describe(path, error.message()));
+    // Described as a GIO error, the form the rest of the desktop logs in.
+    const auto code = error.category() == std::system_category() || error.category() == std::generic_category()
+        ? static_cast<int>(g_io_error_from_errno(error.value()))
+        : static_cast<int>(G_IO_ERROR_FAILED);
+    result.fullDescription = "Error Domain=" + std::string(g_quark_to_string(G_IO_ERROR)) + " Code=" + std::to_string(code)
+        + " \"" + error.message() + "\" UserInfo={errno=" + std::to_string(error.value()) + ", path=" + path.string() + "}";
+    return result;
 }
 
 Result clearImmutable(const std::filesystem::path& path)

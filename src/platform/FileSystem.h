@@ -12,7 +12,9 @@ namespace FileSystem {
 struct Result {
     bool ok = true;
     std::string error;
-    static Result failure(std::string description) { return {false, std::move(description)}; }
+    // The whole story for a log: error domain, code, message and path.
+    std::string fullDescription;
+    static Result failure(std::string description) { return {false, std::move(description), {}}; }
 };
 
 struct Listing {
