@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DownloadDesktop.h"
+#include "PageState.h"
+#include "WebViewModel.h"
+
+#include <memory>
+#include <webkit/webkit.h>
+
+// Decides every navigation of the exam page: blob addresses become document
+// downloads, everything else goes through. Finished pages are copied into the
+// model; failures are ignored; the page opens no windows, panels or file
+// choosers and answers no password requests.
+class Coordinator {
+public:
+    Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop);
+    ~Coordinator();
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
+
+    // Takes over the view's navigation signals, once.
+    void attach(WebKitWebView* view);
+
+private:
+    static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+    static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* address, GError* error,
+                               gpointer self);
+    static gboolean authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer self);
+    static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+    static gboolean scriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
+    static gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self);
+
+    void decideNavigation(WebKitWebView* view, WebKitPolicyDecision* decision);
+    void finishNavigation(WebKitWebView* view);
+
+    std::shared_ptr<WebViewModel> viewModel_;
+    PageState& state_;
+    DownloadDesktop desktop_;
+    // Not owned: the host owns both the view and this coordinator, and the
+    // view's signals are disconnected from it when it goes.
+    WebKitWebView* view_ = nullptr;
+    // WebKit reports a failed load as finished too, right after the failure.
+    bool currentLoadFailed_ = false;
+};

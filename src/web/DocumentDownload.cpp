@@ -1,0 +1,145 @@
+#include "DocumentDownload.h"
+
+#include "Diagnostics.h"
+#include "DownloadFileName.h"
+#include "FileSystem.h"
+#include "GObjectPtr.h"
+#include "MainQueue.h"
+
+#include <libsoup/soup.h>
+#include <optional>
+
+const char* const DocumentDownload::kBlobFetch = R"(
+async function fetchData(url) {
+    const response = await fetch(url);
+    return await response.blob();
+}
+function blobToDataURLAsync(blob) {
+    return new Promise(function (resolve, reject) {
+        const reader = new FileReader();
+        reader.onload = function () { resolve(reader.result); };
+        reader.onerror = function (event) { reject(event); };
+        reader.readAsDataURL(blob);
+    });
+}
+const blob = await fetchData(blobUrl);
+const mimeType = blob.type;
+const dataURL = await blobToDataURLAsync(blob);
+return { dataURL: dataURL, mimeType: mimeType };
+)";
+
+namespace {
+struct GDateTimeDeleter {
+    void operator()(GDateTime* time) const { g_date_time_unref(time); }
+};
+using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeDeleter>;
+
+struct StringListDeleter {
+    void operator()(gchar** list) const { g_strfreev(list); }
+};
+using StringList = std::unique_ptr<gchar*, StringListDeleter>;
+
+std::optional<std::string> stringProperty(JSCValue* object, const char* name)
+{
+    if (!jsc_value_object_has_property(object, name))
+        return std::nullopt;
+    const GObjectPtr<JSCValue> property(jsc_value_object_get_property(object, name));
+    if (!property || !jsc_value_is_string(property.get()))
+        return std::nullopt;
+    const GCharPtr text(jsc_value_to_string(property.get()));
+    return std::string(text.get());
+}
+
+// A reply is a plain object with at least one entry, as the script builds it.
+bool isDictionary(JSCValue* value)
+{
+    if (!value || !jsc_value_is_object(value) || jsc_value_is_array(value) || jsc_value_is_function(value))
+        return false;
+    const StringList names(jsc_value_object_enumerate_properties(value));
+    return names && names.get()[0];
+}
+}
+
+DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
+    : blobAddress_(std::move(blobAddress))
+    , decision_(decision)
+    , desktop_(std::move(desktop))
+{
+}
+
+void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                             DownloadDesktop desktop)
+{
+    auto* download = new DocumentDownload(std::move(blobAddress), decision, std::move(desktop));
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "blobUrl", "s", download->blobAddress_.c_str());
+    // The reply handler owns the download from here on; the call keeps the
+    // view alive until it replies.
+    webkit_web_view_call_async_javascript_function(view, kBlobFetch, -1, g_variant_dict_end(&arguments), kWorldName,
+                                                   nullptr, nullptr, fetchReplied, download);
+}
+
+void DocumentDownload::fetchReplied(GObject* view, GAsyncResult* result, gpointer self)
+{
+    const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
+    GErrorOut error;
+    const GObjectPtr<JSCValue> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    download->handleReply(value.get(), error.get());
+}
+
+void DocumentDownload::handleReply(JSCValue* value, const GError* error)
+{
+    if (!value) {
+        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + (error ? error->message : ""));
+        decision_.ignore();
+        return;
+    }
+    const auto mimeType = isDictionary(value) ? stringProperty(value, "mimeType") : std::nullopt;
+    const auto dataURL = mimeType ? stringProperty(value, "dataURL") : std::nullopt;
+    if (!dataURL || !g_uri_is_valid(dataURL->c_str(), G_URI_FLAGS_ENCODED, nullptr)) {
+        writeDiagnosticLine("Veri çözülemedi.");
+        decision_.ignore();
+        return;
+    }
+
+    const GDateTimePtr now(g_date_time_new_now_local());
+    const std::string fileName = DownloadFileName::make(blobAddress_, *mimeType, now.get());
+    writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
+    // A data address that does not decode is dropped without a word.
+    const GBytesPtr bytes(soup_uri_decode_data_uri(dataURL->c_str(), nullptr));
+    if (bytes)
+        save(fileName, bytes.get());
+    decision_.ignore();
+}
+
+void DocumentDownload::save(const std::string& fileName, GBytes* bytes)
+{
+    std::string folderError;
+    const auto folder = desktop_.downloadsFolder ? desktop_.downloadsFolder(&folderError) : std::nullopt;
+    if (!folder) {
+        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + folderError);
+        return;
+    }
+    const std::filesystem::path file = *folder / fileName;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const auto written = FileSystem::writeWholeFile(file, std::string(data ? data : "", size));
+    if (!written.ok) {
+        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
+        return;
+    }
+    writeDiagnosticLine(fileName + " başarıyla indirildi.");
+
+    // Shown after the decision is answered, from the main queue.
+    MainQueue::post([alerts = desktop_.alerts, showInFileViewer = desktop_.showInFileViewer, fileName, file] {
+        Alert alert;
+        alert.messageText = fileName + " başarıyla indirildi.";
+        alert.informativeText = "Dosyanın olduğu klasörü açmak ister misiniz?";
+        alert.style = Alert::Style::Informational;
+        alert.buttons = {"Aç", "Kapat"};
+        if (alerts && alerts->runModal(alert) == 0 && showInFileViewer)
+            showInFileViewer(file);
+    });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GObjectPtr.h"
+
+#include <webkit/webkit.h>
+
+// A policy decision that is answered later. The engine needs exactly one
+// answer, so whatever path a caller takes, an unanswered decision is ignored
+// when its holder goes away.
+class HeldDecision {
+public:
+    explicit HeldDecision(WebKitPolicyDecision* decision);
+    ~HeldDecision();
+    HeldDecision(const HeldDecision&) = delete;
+    HeldDecision& operator=(const HeldDecision&) = delete;
+
+    void ignore();
+
+private:
+    GObjectPtr<WebKitPolicyDecision> decision_;
+};

@@ -1,0 +1,7 @@
+#include "PageState.h"
+
+PageState& PageState::shared()
+{
+    static PageState state;
+    return state;
+}
