@@ -10,10 +10,12 @@ namespace {
 constexpr double kMargin = 50;
 constexpr double kTopMargin = 70;
 
-double drawWithin(const UniformDraw& draw, double low, double high)
+double drawWithin(const UniformDraw& draw, double low, double high, bool& emptyRange)
 {
-    if (low > high)
+    if (low > high) {
+        emptyRange = true;
         return std::max(0.0, high);
+    }
     return draw(low, high);
 }
 }
@@ -40,12 +42,13 @@ std::optional<Point> nextPosition(const std::optional<ScreenSize>& screen, const
     const double videoHeight = geometry.maxHeight.value_or(height);
 
     Point point;
-    point.x = drawWithin(draw, width * 0.5, width - kMargin);
-    point.y = drawWithin(draw, kTopMargin, videoHeight - kMargin);
+    point.x = drawWithin(draw, width * 0.5, width - kMargin, point.keepInside);
+    point.y = drawWithin(draw, kTopMargin, videoHeight - kMargin, point.keepInside);
     // Both edges at zero: the corner rule, over the whole screen height.
     if (geometry.xPosition == 0.0 && geometry.yPosition == 0.0) {
-        point.x = drawWithin(draw, 0, width - kMargin);
-        point.y = drawWithin(draw, 0, height - kMargin);
+        point.keepInside = false;
+        point.x = drawWithin(draw, 0, width - kMargin, point.keepInside);
+        point.y = drawWithin(draw, 0, height - kMargin, point.keepInside);
     }
     return point;
 }

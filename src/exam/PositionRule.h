@@ -10,6 +10,9 @@ namespace PositionRule {
 struct Point {
     double x = 0;
     double y = 0;
+    // Set when a range was empty: the box is then kept wholly on screen
+    // instead of being centred on the point.
+    bool keepInside = false;
 };
 
 struct ScreenSize {
@@ -29,7 +32,8 @@ UniformDraw systemRandom();
 
 // Absent (after writing "Ekran boyutları alınamadı.") without a main screen.
 // A range that is empty (a narrow screen, a short video) collapses to its
-// upper bound, kept at zero or above, so the text stays on screen.
+// upper bound, kept at zero or above, and the point asks to keep the box on
+// screen.
 std::optional<Point> nextPosition(const std::optional<ScreenSize>& screen, const VideoGeometry& geometry,
                                   const UniformDraw& draw);
 }

@@ -47,6 +47,7 @@ TEST(PositionRule, DrawsWithinTheBoundsOfTheScreenAndTheVideo)
             EXPECT_EQ(draw.ranges.back(), c.yRange) << c.name;
             EXPECT_EQ(point->x, high ? c.xRange.second : c.xRange.first) << c.name;
             EXPECT_EQ(point->y, high ? c.yRange.second : c.yRange.first) << c.name;
+            EXPECT_FALSE(point->keepInside) << c.name;
         }
     }
 }
@@ -72,10 +73,12 @@ TEST(PositionRule, EmptyRangesKeepTheTextOnScreen)
     ASSERT_TRUE(point);
     EXPECT_EQ(point->x, 30);
     EXPECT_EQ(point->y, 50);
+    EXPECT_TRUE(point->keepInside);
     const auto tiny = nextPosition(ScreenSize{20, 20}, VideoGeometry{0.0, 0.0, 10}, draw.function());
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->x, 0);
     EXPECT_EQ(tiny->y, 0);
+    EXPECT_TRUE(tiny->keepInside);
 }
 
 TEST(PositionRule, NoScreenGivesNoPosition)
