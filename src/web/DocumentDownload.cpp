@@ -58,6 +58,36 @@ bool isDictionary(JSCValue* value)
     const StringList names(jsc_value_object_enumerate_properties(value));
     return names && names.get()[0];
 }
+
+void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& desktop)
+{
+    std::string folderError;
+    const auto folder = desktop.downloadsFolder ? desktop.downloadsFolder(&folderError) : std::nullopt;
+    if (!folder) {
+        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + folderError);
+        return;
+    }
+    const std::filesystem::path file = *folder / fileName;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const auto written = FileSystem::writeWholeFile(file, std::string(data ? data : "", size));
+    if (!written.ok) {
+        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
+        return;
+    }
+    writeDiagnosticLine(fileName + " başarıyla indirildi.");
+
+    // Shown after the decision is answered, from the main queue.
+    MainQueue::post([alerts = desktop.alerts, showInFileViewer = desktop.showInFileViewer, fileName, file] {
+        Alert alert;
+        alert.messageText = fileName + " başarıyla indirildi.";
+        alert.informativeText = "Dosyanın olduğu klasörü açmak ister misiniz?";
+        alert.style = Alert::Style::Informational;
+        alert.buttons = {"Aç", "Kapat"};
+        if (alerts && alerts->runModal(alert) == 0 && showInFileViewer)
+            showInFileViewer(file);
+    });
+}
 }
 
 DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
@@ -86,60 +116,29 @@ void DocumentDownload::fetchReplied(GObject* view, GAsyncResult* result, gpointe
     GErrorOut error;
     const GObjectPtr<JSCValue> value(
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-    download->handleReply(value.get(), error.get());
+    handleReply(download->blobAddress_, value.get(), error.get(), download->desktop_);
+    download->decision_.ignore();
 }
 
-void DocumentDownload::handleReply(JSCValue* value, const GError* error)
+void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* value, const GError* error,
+                                   const DownloadDesktop& desktop)
 {
     if (!value) {
         writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + (error ? error->message : ""));
-        decision_.ignore();
         return;
     }
     const auto mimeType = isDictionary(value) ? stringProperty(value, "mimeType") : std::nullopt;
     const auto dataURL = mimeType ? stringProperty(value, "dataURL") : std::nullopt;
     if (!dataURL || !g_uri_is_valid(dataURL->c_str(), G_URI_FLAGS_ENCODED, nullptr)) {
         writeDiagnosticLine("Veri çözülemedi.");
-        decision_.ignore();
         return;
     }
 
     const GDateTimePtr now(g_date_time_new_now_local());
-    const std::string fileName = DownloadFileName::make(blobAddress_, *mimeType, now.get());
+    const std::string fileName = DownloadFileName::make(blobAddress, *mimeType, now.get());
     writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
     // A data address that does not decode is dropped without a word.
     const GBytesPtr bytes(soup_uri_decode_data_uri(dataURL->c_str(), nullptr));
     if (bytes)
-        save(fileName, bytes.get());
-    decision_.ignore();
-}
-
-void DocumentDownload::save(const std::string& fileName, GBytes* bytes)
-{
-    std::string folderError;
-    const auto folder = desktop_.downloadsFolder ? desktop_.downloadsFolder(&folderError) : std::nullopt;
-    if (!folder) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + folderError);
-        return;
-    }
-    const std::filesystem::path file = *folder / fileName;
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    const auto written = FileSystem::writeWholeFile(file, std::string(data ? data : "", size));
-    if (!written.ok) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
-        return;
-    }
-    writeDiagnosticLine(fileName + " başarıyla indirildi.");
-
-    // Shown after the decision is answered, from the main queue.
-    MainQueue::post([alerts = desktop_.alerts, showInFileViewer = desktop_.showInFileViewer, fileName, file] {
-        Alert alert;
-        alert.messageText = fileName + " başarıyla indirildi.";
-        alert.informativeText = "Dosyanın olduğu klasörü açmak ister misiniz?";
-        alert.style = Alert::Style::Informational;
-        alert.buttons = {"Aç", "Kapat"};
-        if (alerts && alerts->runModal(alert) == 0 && showInFileViewer)
-            showInFileViewer(file);
-    });
+        save(fileName, bytes.get(), desktop);
 }

@@ -22,6 +22,11 @@ public:
     static void start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
                       DownloadDesktop desktop);
 
+    // The page's reply: checks it, saves the document and queues the alert.
+    // Everything but the answer to the navigation.
+    static void handleReply(const std::string& blobAddress, JSCValue* value, const GError* error,
+                            const DownloadDesktop& desktop);
+
     ~DocumentDownload() = default;
     DocumentDownload(const DocumentDownload&) = delete;
     DocumentDownload& operator=(const DocumentDownload&) = delete;
@@ -30,8 +35,6 @@ private:
     DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop);
 
     static void fetchReplied(GObject* view, GAsyncResult* result, gpointer self);
-    void handleReply(JSCValue* value, const GError* error);
-    void save(const std::string& fileName, GBytes* bytes);
 
     std::string blobAddress_;
     HeldDecision decision_;

@@ -25,11 +25,19 @@ constexpr std::string_view kDefaultExtension = "docx";
 std::optional<std::string> lastPathComponent(std::string_view address)
 {
     const std::string terminated(address);
-    GErrorOut error;
-    const GUriPtr uri(g_uri_parse(terminated.c_str(), G_URI_FLAGS_ENCODED, error.out()));
-    if (!uri)
+    // Split, not parsed: parsing would resolve "." and ".." segments and so
+    // hide what the page asked for.
+    GCharPtr scheme;
+    GCharPtr rawPath;
+    gchar* schemeOut = nullptr;
+    gchar* pathOut = nullptr;
+    const bool split = g_uri_split(terminated.c_str(), G_URI_FLAGS_ENCODED, &schemeOut, nullptr, nullptr, nullptr,
+                                   &pathOut, nullptr, nullptr, nullptr);
+    scheme.reset(schemeOut);
+    rawPath.reset(pathOut);
+    if (!split || !scheme)
         return std::nullopt;
-    std::string_view path = g_uri_get_path(uri.get());
+    std::string_view path = rawPath.get();
     if (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
     const auto slash = path.rfind('/');
