@@ -1,10 +1,41 @@
 #include "HttpClient.h"
 
 #include "GObjectPtr.h"
+#include "MainQueue.h"
 
 #include <libsoup/soup.h>
+#include <memory>
 
 namespace HttpClient {
+namespace {
+std::string bodyText(GBytes* bytes)
+{
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    return std::string(data ? data : "", size);
+}
+
+// A request under way; its completion callback owns it and frees it.
+struct PendingGet {
+    GObjectPtr<SoupSession> session;
+    GObjectPtr<SoupMessage> message;
+    std::function<void(Reply)> completion;
+};
+
+void finishGet(GObject* session, GAsyncResult* result, gpointer data)
+{
+    const std::unique_ptr<PendingGet> pending(static_cast<PendingGet*>(data));
+    Reply reply;
+    GErrorOut error;
+    GBytesPtr bytes(soup_session_send_and_read_finish(SOUP_SESSION(session), result, error.out()));
+    reply.status = soup_message_get_status(pending->message.get());
+    if (bytes)
+        reply.body = bodyText(bytes.get());
+    else
+        reply.error = error.message();
+    pending->completion(std::move(reply));
+}
+}
 
 Reply readWholeBody(const std::string& address)
 {
@@ -30,6 +61,23 @@ Reply readWholeBody(const std::string& address)
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     reply.body = std::string(data ? data : "", size);
     return reply;
+}
+
+void get(const std::string& address, std::function<void(Reply)> completion)
+{
+    auto message = adoptGObject(soup_message_new(SOUP_METHOD_GET, address.c_str()));
+    if (!message) {
+        // Still answered later, so that callers see one order of events.
+        MainQueue::post([address, completion = std::move(completion)] {
+            Reply reply;
+            reply.error = "not a valid address: " + address;
+            completion(std::move(reply));
+        });
+        return;
+    }
+    auto* pending = new PendingGet{adoptGObject(soup_session_new()), std::move(message), std::move(completion)};
+    soup_session_send_and_read_async(pending->session.get(), pending->message.get(), G_PRIORITY_DEFAULT, nullptr,
+                                     finishGet, pending);
 }
 
 }

@@ -16,4 +16,12 @@ struct Reply {
 // Blocks the calling thread until the whole body has been read.
 Reply readWholeBody(const std::string& address);
 
+// Starts a GET and returns at once. The completion runs later, exactly once,
+// on the main context of the calling thread (call it on the main thread).
+// Whatever the status, an answer yields its body, possibly empty; only a failed
+// request leaves the body absent, with the error's text. libsoup always reports
+// a failure with an error, so an absent body with an empty error text only
+// means that the request ended without either.
+void get(const std::string& address, std::function<void(Reply)> completion);
+
 }
