@@ -1,0 +1,115 @@
+#include "ContentView.h"
+
+#include "Diagnostics.h"
+#include "HttpClient.h"
+#include "LoginAddress.h"
+#include "MainQueue.h"
+#include "Screens.h"
+#include "WindowFullScreen.h"
+
+#include <glib.h>
+
+namespace {
+constexpr int kMinimumWidth = 1170;
+constexpr int kMinimumHeight = 768;
+constexpr double kScreenChangeDelay = 1.0;
+
+std::string trimmed(const std::string& text)
+{
+    const char* const blank = " \t\r\n\v\f";
+    const auto first = text.find_first_not_of(blank);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+}
+
+ContentView::ContentView(ExamServices& services)
+    : Gtk::Box(Gtk::Orientation::VERTICAL)
+    , services_(services)
+    , alive_(std::make_shared<ContentView*>(this))
+{
+    set_name("ContentView");
+    set_halign(Gtk::Align::FILL);
+    set_valign(Gtk::Align::FILL);
+    // The read blocks; let the window reach the screen first.
+    signal_map().connect([this] {
+        std::weak_ptr<ContentView*> alive = alive_;
+        MainQueue::post([alive] {
+            if (auto self = alive.lock(); self && *self)
+                (*self)->fetchPublicAddress();
+        });
+    });
+}
+
+ContentView::~ContentView()
+{
+    *alive_ = nullptr;
+}
+
+void ContentView::fetchPublicAddress()
+{
+    if (!g_uri_is_valid(services_.settings.publicAddressEchoURL.c_str(), G_URI_FLAGS_NONE, nullptr))
+        return;
+    const auto reply = HttpClient::readWholeBody(services_.settings.publicAddressEchoURL);
+    std::optional<std::string> address;
+    if (reply.body && g_utf8_validate(reply.body->data(), static_cast<gssize>(reply.body->size()), nullptr))
+        address = trimmed(*reply.body);
+    setIpAddress(address);
+    writeDiagnosticLine("asdasdasdasd: " + ipAddress_.value_or("nil"));
+}
+
+std::string ContentView::makeLoginAddress() const
+{
+    return ::makeLoginAddress(services_.settings, services_.serialNumber());
+}
+
+void ContentView::toggleLastWindowFullScreen()
+{
+    WindowFullScreen::toggleLastWindowFullScreen(services_.application.windows());
+}
+
+void ContentView::setIpAddress(std::optional<std::string> ipAddress)
+{
+    ipAddress_ = std::move(ipAddress);
+    syncExamScreen();
+}
+
+void ContentView::syncExamScreen()
+{
+    if (!ipAddress_) {
+        if (examScreen_) {
+            remove(*examScreen_);
+            examScreen_.reset();
+        }
+        return;
+    }
+    if (examScreen_)
+        return;
+    examScreen_ = std::make_unique<WebView>(services_, makeLoginAddress());
+    examScreen_->set_size_request(kMinimumWidth, kMinimumHeight);
+    examScreen_->set_halign(Gtk::Align::CENTER);
+    examScreen_->set_valign(Gtk::Align::CENTER);
+    examScreen_->set_hexpand(true);
+    examScreen_->set_vexpand(true);
+    examScreen_->signal_map().connect([this] { onExamScreenShown(); });
+    append(*examScreen_);
+}
+
+void ContentView::onExamScreenShown()
+{
+    // The serial number is read again for the line; the client key is masked.
+    writeDiagnosticLine(loginAddressForLog(makeLoginAddress()));
+    std::weak_ptr<ContentView*> alive = alive_;
+    auto toggle = [alive] {
+        if (auto self = alive.lock(); self && *self)
+            (*self)->toggleLastWindowFullScreen();
+    };
+    MainQueue::post(toggle);
+    // One watch for the life of the root: each monitor change schedules its
+    // own full-screen request, however often the screen is shown.
+    if (!watchingScreens_) {
+        watchingScreens_ = true;
+        Screens::watchScreenChanges([toggle] { MainQueue::postAfter(kScreenChangeDelay, toggle); });
+    }
+}

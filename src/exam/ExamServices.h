@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Alert.h"
+#include "BundleInfo.h"
+#include "DesktopApplication.h"
+#include "DownloadDesktop.h"
+#include "ExamGuards.h"
+#include "PositionRule.h"
+#include "Settings.h"
+#include "WebEngine.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// What the exam window works with. The application wires the real services;
+// tests replace only what they cannot own (the serial number, the random
+// draw, a modal answer, the running applications behind the guard checks).
+struct ExamServices {
+    DesktopApplication& application;
+    const Settings& settings;
+    const WebEngine& engine;
+    std::shared_ptr<AlertPresenter> alerts;
+    BundleInfo bundle;
+    GuardChecks guardChecks;
+    DownloadDesktop downloads;
+    std::function<std::optional<std::string>()> serialNumber;
+    PositionRule::UniformDraw uniformDraw;
+};
