@@ -88,11 +88,19 @@ void ContentView::syncExamScreen()
         return;
     examScreen_ = std::make_unique<WebView>(services_, makeLoginAddress());
     examScreen_->set_size_request(kMinimumWidth, kMinimumHeight);
-    examScreen_->set_halign(Gtk::Align::CENTER);
-    examScreen_->set_valign(Gtk::Align::CENTER);
+    examScreen_->set_halign(Gtk::Align::FILL);
+    examScreen_->set_valign(Gtk::Align::FILL);
     examScreen_->set_hexpand(true);
     examScreen_->set_vexpand(true);
-    examScreen_->signal_map().connect([this] { onExamScreenShown(); });
+    // Appearing is handled after the change that caused it, as a redraw
+    // would: the address line of the fetch comes first.
+    examScreen_->signal_map().connect([this] {
+        std::weak_ptr<ContentView*> alive = alive_;
+        MainQueue::post([alive] {
+            if (auto self = alive.lock(); self && *self)
+                (*self)->onExamScreenShown();
+        });
+    });
     append(*examScreen_);
 }
 

@@ -47,7 +47,13 @@ WebView::WebView(ExamServices& services, const std::string& link)
     add_overlay(movingText_);
 
     modelChanged_ = model_->signalChanged().connect([this] { syncPage(), syncChrome(), syncOverlay(), syncText(); });
-    host_.widget().signal_map().connect([this] { onPageHostShown(); });
+    host_.widget().signal_map().connect([this] {
+        std::weak_ptr<WebView*> alive = alive_;
+        MainQueue::post([alive] {
+            if (auto self = alive.lock(); self && *self)
+                (*self)->onPageHostShown();
+        });
+    });
     signal_map().connect([this] { startLoadingCounter(); });
 
     syncPage();
