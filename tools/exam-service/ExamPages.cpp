@@ -140,6 +140,18 @@ std::string ExamPages::documents(std::optional<std::size_t> pdfSize)
                     + size + ";\n" + std::string(kDocumentsScript) + "</script>\n");
 }
 
+std::string ExamPages::answerSheet()
+{
+    // Every key that reaches the page is recorded, so a test can tell which
+    // keys the browser let through.
+    return page("Cevap Kağıdı", kBaseStyle,
+                "<main>\n<h1>Cevap kağıdı</h1>\n"
+                "<p><input id=\"answer\" autofocus placeholder=\"Cevabınız\" style=\"font-size: 1.2rem\"></p>\n"
+                "</main>\n<script>\nwindow.keysSeen = [];\n"
+                "document.addEventListener('keydown', e => window.keysSeen.push(e.key), true);\n"
+                "document.getElementById('answer').focus();\n</script>\n");
+}
+
 std::string ExamPages::page(std::string_view title, std::string_view style, std::string_view body)
 {
     std::string html = "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>";

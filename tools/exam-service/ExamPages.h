@@ -17,6 +17,8 @@ public:
     // withPlayerWrapper=false leaves out the player's wrapper element, which
     // is how the browser's video handling meets a page it does not recognise.
     static std::string video(bool withPlayerWrapper);
+    // A page with a focused text field that records the keys it receives.
+    static std::string answerSheet();
     // pdfSize, when given, is the exact byte length of the #pdf document.
     static std::string documents(std::optional<std::size_t> pdfSize);
 

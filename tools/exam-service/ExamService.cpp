@@ -119,6 +119,8 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
         return HttpReply {200, kHTML, ExamPages::intro()};
     if (path.starts_with("/exam/playvideo/") && path.size() > std::string_view("/exam/playvideo/").size())
         return HttpReply {200, kHTML, ExamPages::video(true)};
+    if (path == "/exam/answers")
+        return HttpReply {200, kHTML, ExamPages::answerSheet()};
     if (path == "/exam/novideo")
         return HttpReply {200, kHTML, ExamPages::video(false)};
     if (path == "/exam/documents")
