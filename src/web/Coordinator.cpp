@@ -27,6 +27,7 @@ void Coordinator::attach(WebKitWebView* view)
     // The view calls back into this object until the destructor disconnects.
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this);
+    g_signal_connect(view, "notify::title", G_CALLBACK(titleChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), this);
     g_signal_connect(view, "authenticate", G_CALLBACK(authenticate), this);
     g_signal_connect(view, "create", G_CALLBACK(create), this);
@@ -78,9 +79,10 @@ void Coordinator::decideNavigation(WebKitWebView* view, WebKitPolicyDecision* de
 void Coordinator::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
 {
     auto* coordinator = static_cast<Coordinator*>(self);
-    if (event == WEBKIT_LOAD_STARTED)
+    if (event == WEBKIT_LOAD_STARTED) {
         coordinator->currentLoadFailed_ = false;
-    else if (event == WEBKIT_LOAD_FINISHED && !coordinator->currentLoadFailed_)
+        coordinator->finishedWithoutTitle_ = false;
+    } else if (event == WEBKIT_LOAD_FINISHED && !coordinator->currentLoadFailed_)
         coordinator->finishNavigation(view);
 }
 
@@ -88,11 +90,22 @@ void Coordinator::finishNavigation(WebKitWebView* view)
 {
     const char* title = webkit_web_view_get_title(view);
     const char* address = webkit_web_view_get_uri(view);
+    finishedWithoutTitle_ = !title || !*title;
     // Each assignment may run the host's observers; the model stays alive
     // through them because this coordinator shares it.
     viewModel_->setPageTitle(title ? title : "");
     viewModel_->setLink(address ? address : "");
     viewModel_->setDidFinishLoading(true);
+}
+
+void Coordinator::titleChanged(WebKitWebView* view, GParamSpec*, gpointer self)
+{
+    auto* coordinator = static_cast<Coordinator*>(self);
+    const char* title = webkit_web_view_get_title(view);
+    if (!coordinator->finishedWithoutTitle_ || !title || !*title)
+        return;
+    coordinator->finishedWithoutTitle_ = false;
+    coordinator->viewModel_->setPageTitle(title);
 }
 
 gboolean Coordinator::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self)

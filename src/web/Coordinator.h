@@ -25,6 +25,7 @@ private:
     static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static void titleChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
     static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* address, GError* error,
                                gpointer self);
     static gboolean authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer self);
@@ -43,4 +44,7 @@ private:
     WebKitWebView* view_ = nullptr;
     // WebKit reports a failed load as finished too, right after the failure.
     bool currentLoadFailed_ = false;
+    // WebKitGTK can deliver the title of a page just after its finish; the
+    // title that arrives then still belongs to the finished page.
+    bool finishedWithoutTitle_ = false;
 };

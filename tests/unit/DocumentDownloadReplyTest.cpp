@@ -81,13 +81,15 @@ TEST_F(DocumentDownloadReplyTest, SavesTheDocumentAndOffersToShowIt)
     EXPECT_EQ(shownInViewer_, std::vector<std::filesystem::path> {file});
 }
 
-TEST_F(DocumentDownloadReplyTest, ClosingTheAlertShowsNothingAndASecondDownloadReplacesTheFirst)
+TEST_F(DocumentDownloadReplyTest, ASecondDownloadReplacesTheFirstAndClosingTheAlertShowsNothing)
 {
     alerts_ = std::make_shared<AnsweringAlerts>(1);
     desktop_.alerts = alerts_;
-    writeFile(downloads_ / "doc.txt", "an older and longer document");
-    handle("blob:http://h/doc", "({dataURL: 'data:text/plain;charset=utf-8,%C3%A7%20x', mimeType: 'text/plain'})");
-    EXPECT_EQ(readFile(downloads_ / "doc.txt"), "ç x");
+    // A media type with a parameter matches no row of the table.
+    writeFile(downloads_ / "doc.docx", "an older and longer document");
+    handle("blob:http://h/doc",
+           "({dataURL: 'data:text/plain;charset=utf-8,%C3%A7%20x', mimeType: 'text/plain;charset=utf-8'})");
+    EXPECT_EQ(readFile(downloads_ / "doc.docx"), "ç x");
     ASSERT_TRUE(waitUntil([&] { return !alerts_->shown.empty(); }));
     EXPECT_TRUE(shownInViewer_.empty());
 }

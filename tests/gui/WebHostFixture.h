@@ -1,0 +1,206 @@
+#pragma once
+
+#include "Alert.h"
+#include "ChildProcess.h"
+#include "GObjectPtr.h"
+#include "MainLoopWait.h"
+#include "PageState.h"
+#include "TempFolder.h"
+#include "WebEngine.h"
+#include "WebViewHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+#include <sstream>
+#include <unistd.h>
+
+// Everything written to stdout while it lives, readable at any moment, so a
+// test can wait for a diagnostic line as for any other event.
+class StdoutRecorder {
+public:
+    StdoutRecorder()
+    {
+        std::fflush(stdout);
+        char name[] = "/tmp/korvalis-stdout.XXXXXX";
+        file_ = ::mkstemp(name);
+        path_ = name;
+        saved_ = ::dup(STDOUT_FILENO);
+        ::dup2(file_, STDOUT_FILENO);
+    }
+    ~StdoutRecorder()
+    {
+        const auto recorded = lines();
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        ::close(file_);
+        std::remove(path_.c_str());
+        // Passed on, so that test failures reported meanwhile are seen.
+        for (const auto& line : recorded)
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    StdoutRecorder(const StdoutRecorder&) = delete;
+    StdoutRecorder& operator=(const StdoutRecorder&) = delete;
+
+    std::vector<std::string> lines() const
+    {
+        std::fflush(stdout);
+        std::ifstream input(path_);
+        std::vector<std::string> result;
+        for (std::string line; std::getline(input, line);)
+            result.push_back(line);
+        return result;
+    }
+    std::size_t count(const std::string& prefix) const
+    {
+        const auto all = lines();
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
+    }
+    bool contains(const std::string& prefix) const { return count(prefix) > 0; }
+
+private:
+    int file_ = -1;
+    int saved_ = -1;
+    std::string path_;
+};
+
+// Answers every alert with the same button and remembers what it was shown.
+class AnsweringAlerts final : public AlertPresenter {
+public:
+    explicit AnsweringAlerts(int answer) : answer_(answer) { }
+    int runModal(const Alert& alert) override
+    {
+        shown.push_back(alert);
+        return answer_;
+    }
+    std::vector<Alert> shown;
+
+private:
+    int answer_;
+};
+
+// A page host in a window of its own, on a fresh engine session, against the
+// loopback exam service; documents go to a temporary Downloads folder.
+class WebHostFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PageState::shared() = PageState {};
+        settings_.examServiceOrigin = service_.origin();
+    }
+
+    void TearDown() override
+    {
+        host_.reset();
+        window_.close();
+        PageState::shared() = PageState {};
+    }
+
+    // Shows a host whose model starts at the address (a path of the exam
+    // service, or a whole address).
+    WebViewHost& open(const std::string& address)
+    {
+        const std::string link = address.starts_with("/") ? service_.origin() + address : address;
+        model_ = std::make_shared<WebViewModel>(link);
+        host_ = std::make_unique<WebViewHost>(model_, engine_, settings_, desktop_);
+        host_->setGuardTickHook([this] { ++guardTicks_; });
+        window_.set_child(host_->widget());
+        window_.set_default_size(1200, 800);
+        window_.present();
+        return *host_;
+    }
+
+    // Waits for a finished page whose address holds the text, for its title
+    // (the engine may report it just after the finish; every exam page has
+    // one) and for the updates that these bring.
+    bool waitForPage(const std::string& text)
+    {
+        const int ticksBefore = guardTicks_;
+        const bool finished = waitUntil([&] {
+            return model_->didFinishLoading() && model_->link().find(text) != std::string::npos
+                && !model_->pageTitle().empty();
+        });
+        drainMainLoop();
+        return finished && guardTicks_ > ticksBefore;
+    }
+
+    // Returns once everything already queued on the main loop, idle work
+    // included, has run.
+    void drainMainLoop()
+    {
+        bool drained = false;
+        g_idle_add_full(
+            G_PRIORITY_LOW,
+            +[](gpointer data) {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &drained, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return drained; }));
+    }
+
+    // The value of a script run in the page, as text; absent on an error.
+    std::optional<std::string> evaluate(const std::string& script)
+    {
+        struct Reply {
+            bool done = false;
+            std::optional<std::string> text;
+        } reply;
+        webkit_web_view_evaluate_javascript(
+            host_->webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+                auto* reply = static_cast<Reply*>(data);
+                const GObjectPtr<JSCValue> value(
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+                if (value) {
+                    const GCharPtr text(jsc_value_to_string(value.get()));
+                    reply->text = text.get();
+                }
+                reply->done = true;
+            },
+            &reply);
+        EXPECT_TRUE(waitUntil([&] { return reply.done; }));
+        return reply.text;
+    }
+
+    std::string currentAddress() const
+    {
+        const char* address = webkit_web_view_get_uri(host_->webView());
+        return address ? address : "";
+    }
+
+    std::vector<std::filesystem::path> filesUnder(const std::filesystem::path& folder) const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    ExamServiceProcess service_;
+    WebEngine engine_;
+    Settings settings_ = Settings::defaults();
+    TempFolder home_;
+    const std::filesystem::path downloads_ = home_ / "Downloads";
+    std::shared_ptr<AnsweringAlerts> alerts_ = std::make_shared<AnsweringAlerts>(0);
+    std::vector<std::filesystem::path> shownInViewer_;
+    DownloadDesktop desktop_ {
+        alerts_,
+        [this](std::string*) -> std::optional<std::filesystem::path> {
+            std::filesystem::create_directories(downloads_);
+            return downloads_;
+        },
+        [this](const std::filesystem::path& file) { shownInViewer_.push_back(file); },
+    };
+    Gtk::Window window_;
+    std::shared_ptr<WebViewModel> model_;
+    std::unique_ptr<WebViewHost> host_;
+    int guardTicks_ = 0;
+};

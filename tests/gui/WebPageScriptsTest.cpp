@@ -1,0 +1,60 @@
+#include "WebHostFixture.h"
+
+namespace {
+using WebPageScriptsTest = WebHostFixture;
+
+// Counts, inside the page, how often the overlay and the video area are
+// looked up: once per run of each script.
+constexpr const char* kCountScriptRuns = R"(
+window.runs = { overlay: 0, geometry: 0 };
+const byClassName = document.getElementsByClassName.bind(document);
+document.getElementsByClassName = (name) => { if (name === 'overlay') ++window.runs.overlay; return byClassName(name); };
+const querySelector = document.querySelector.bind(document);
+document.querySelector = (selector) => {
+    if (selector === '.plyr__video-wrapper') ++window.runs.geometry;
+    return querySelector(selector);
+};
+true
+)";
+
+TEST_F(WebPageScriptsTest, UpdatesOnAVideoPageRemoveTheOverlayOnceAndMeasureEveryTime)
+{
+    StdoutRecorder output;
+    WebViewHost& host = open("/exam/playvideo/1");
+    ASSERT_TRUE(waitForPage("/exam/playvideo/1"));
+    // No identity number yet: the update that came with the page ran nothing.
+    EXPECT_EQ(evaluate("document.getElementsByClassName('overlay').length"), "1");
+
+    PageState::shared().identityNumber = "12345678901";
+    ASSERT_EQ(evaluate(kCountScriptRuns), "true");
+    for (int i = 0; i < 5; ++i)
+        host.update();
+    ASSERT_TRUE(waitUntil([&] { return evaluate("window.runs.geometry") == "5"; }));
+    EXPECT_EQ(evaluate("window.runs.overlay"), "1");
+    EXPECT_EQ(evaluate("document.querySelectorAll('.overlay').length"), "0");
+    EXPECT_EQ(output.count("Overlay removed successfully and viewModel updated."), 1u);
+    EXPECT_FALSE(output.contains("Failed to remove overlay"));
+
+    // The player's rectangle on the exam page: (60, 40), 800 × 450.
+    ASSERT_TRUE(waitUntil([] { return PageState::shared().maxHeight.has_value(); }));
+    EXPECT_EQ(PageState::shared().xPosition, 60);
+    EXPECT_EQ(PageState::shared().yPosition, 40);
+    EXPECT_EQ(PageState::shared().maxHeight, 450);
+}
+
+TEST_F(WebPageScriptsTest, APageWithoutThePlayerReportsTheErrorAndKeepsTheGeometry)
+{
+    StdoutRecorder output;
+    PageState::shared().identityNumber = "12345678901";
+    PageState::shared().xPosition = 1;
+    PageState::shared().yPosition = 2;
+    PageState::shared().maxHeight = 300;
+    // "playvideo" in the query alone makes it a video page.
+    open("/exam/novideo?from=playvideo");
+    ASSERT_TRUE(waitUntil([&] { return output.contains("JavaScript evaluation error: "); }));
+    EXPECT_EQ(PageState::shared().xPosition, 1);
+    EXPECT_EQ(PageState::shared().yPosition, 2);
+    EXPECT_EQ(PageState::shared().maxHeight, 300);
+    ASSERT_TRUE(waitUntil([&] { return output.contains("Overlay removed successfully and viewModel updated."); }));
+}
+}
