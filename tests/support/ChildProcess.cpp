@@ -161,6 +161,11 @@ std::string examServiceBinary()
     return EXAM_SERVICE_BINARY;
 }
 
+std::string korvalisProfilesBinary()
+{
+    return KORVALIS_PROFILES_BINARY;
+}
+
 ExamServiceProcess::ExamServiceProcess(const std::vector<std::string>& extraArguments)
     : process_([&] {
         std::vector<std::string> argv = {examServiceBinary(), "--port", "0"};

@@ -49,6 +49,7 @@ private:
 // Where the build put the programs under test.
 std::string korvalisBinary();
 std::string examServiceBinary();
+std::string korvalisProfilesBinary();
 
 // The loopback exam service on a free port, for as long as the object lives.
 class ExamServiceProcess {

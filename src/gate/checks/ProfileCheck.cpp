@@ -1,0 +1,46 @@
+#include "ProfileCheck.h"
+
+#include "Diagnostics.h"
+#include "GObjectPtr.h"
+#include "Subprocess.h"
+
+#include <string_view>
+
+namespace ProfileCheck {
+namespace {
+Subprocess::Output runProfileTool(const Settings& settings)
+{
+    return Subprocess::runAndRead(settings.profileToolPath, {"show"});
+}
+
+// Bytes that are not UTF-8 (and NUL) become U+FFFD one by one, so the text after them
+// stays searchable.
+bool outputNamesProfile(const std::string& output, const std::string& identifier)
+{
+    GCharPtr decoded(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
+    return std::string_view(decoded.get()).find(identifier) != std::string_view::npos;
+}
+}
+
+std::optional<bool> checkProfile(const Settings& settings)
+{
+    const auto output = runProfileTool(settings);
+    if (!output.launched) {
+        writeDiagnosticLine("Hata: " + output.launchError);
+        return std::nullopt;
+    }
+    writeDiagnosticLine(std::to_string(output.standardOutput.size()) + " bytes");
+    return outputNamesProfile(output.standardOutput, settings.requiredProfileIdentifier);
+}
+
+bool isProfileInstalled(const Settings& settings)
+{
+    const auto output = runProfileTool(settings);
+    if (!output.launched) {
+        writeDiagnosticLine("Mobil konfigürasyon durumu kontrol edilemedi: " + output.launchError);
+        return false;
+    }
+    return outputNamesProfile(output.standardOutput, settings.requiredProfileIdentifier);
+}
+
+}

@@ -1,0 +1,29 @@
+#include "DiagnosticCapture.h"
+#include "X11RunningApplicationSource.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+namespace {
+// A session without X11 (Wayland) has no window list to read.
+TEST(X11RunningApplicationSource, WithoutADisplayItReportsNoneAndSaysSoOnce)
+{
+    const std::optional<std::string> display = g_getenv("DISPLAY") ? std::optional<std::string>(g_getenv("DISPLAY")) : std::nullopt;
+    g_unsetenv("DISPLAY");
+    X11RunningApplicationSource source;
+    std::vector<RunningApplication> first;
+    std::vector<RunningApplication> second;
+    const auto lines = captureDiagnosticLines([&] {
+        first = source.runningApplications();
+        source.terminate(RunningApplication{1, "org.example.A", "A", false, {42}});
+        second = source.runningApplications();
+    });
+    if (display)
+        g_setenv("DISPLAY", display->c_str(), TRUE);
+
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("X11"), std::string::npos) << lines[0];
+}
+}
