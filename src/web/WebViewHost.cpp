@@ -45,17 +45,20 @@ void WebViewHost::configure()
     WebKitWebView* view = webView_.get();
     coordinator_.attach(view);
 
+    // The only load the host ever starts. The settings below still reach the
+    // first request: the engine asks for its navigation decision first.
     const std::string& link = viewModel_->link();
-    if (g_uri_is_valid(link.c_str(), G_URI_FLAGS_ENCODED, nullptr))
+    if (g_uri_is_valid(link.c_str(), G_URI_FLAGS_ENCODED, nullptr)) {
         webkit_web_view_load_uri(view, link.c_str());
-    else
+    } else {
         // The address carries the machine's serial number; it stays out of the log.
         writeDiagnosticLine("Sayfa adresi çözümlenemedi, sayfa yüklenmedi.");
+    }
 
     WebKitSettings* engineSettings = webkit_web_view_get_settings(view);
     webkit_settings_set_user_agent(engineSettings, settings_.examUserAgent.c_str());
     webkit_settings_set_enable_javascript_markup(engineSettings, TRUE);
-    // Link previews are a pointing-device gesture WebKitGTK does not have.
+    // (Link previews need no switch: WebKitGTK has no such gesture.)
     webkit_settings_set_enable_javascript(engineSettings, TRUE);
 
     const UserScriptPtr contextMenuBlocker(webkit_user_script_new(
