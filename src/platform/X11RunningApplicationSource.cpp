@@ -8,6 +8,7 @@
 #include "X11WindowProperties.h"
 
 #include <algorithm>
+#include <limits>
 #include <gdk/gdk.h>
 #include <gdk/x11/gdkx.h>
 #include <unistd.h>
@@ -29,7 +30,8 @@ ClientWindow describe(Display* display, Window window)
 {
     ClientWindow client;
     client.window = window;
-    if (auto pid = X11WindowProperties::cardinal(display, window, "_NET_WM_PID"); pid && *pid > 0)
+    auto pid = X11WindowProperties::cardinal(display, window, "_NET_WM_PID");
+    if (pid && *pid > 0 && *pid <= static_cast<unsigned long>(std::numeric_limits<int>::max()))
         client.pid = static_cast<int>(*pid);
     else
         client.pid = x11ClientPid(display, window);
@@ -118,7 +120,8 @@ std::vector<RunningApplication> X11RunningApplicationSource::runningApplications
     for (Window window : X11WindowProperties::windows(display, DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
         auto client = describe(display, window);
         const int pid = client.pid.value_or(0);
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) { return pid != 0 && entry.first == pid; });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& entry) { return pid != 0 && entry.first == pid; });
         if (group == groups.end())
             groups.push_back({pid, {std::move(client)}});
         else

@@ -30,7 +30,8 @@ TEST(X11RunningApplicationSource, ListsRealClientsAndClosesThemOnRequest)
     std::vector<RunningApplication> applications;
     ASSERT_TRUE(waitUntil([&] {
         applications = source.runningApplications();
-        return withPid(applications, xterm.pid()) && withPid(applications, xeyes.pid()) && withPid(applications, getpid());
+        return withPid(applications, xterm.pid()) && withPid(applications, xeyes.pid())
+            && withPid(applications, getpid());
     })) << "xterm, xeyes or this process is not listed";
 
     const auto terminal = *withPid(applications, xterm.pid());

@@ -96,7 +96,8 @@ TEST(ProfileCheck, AToolThatCannotStartIsReportedByEachFormInItsOwnWay)
         EXPECT_GT(gateLines[0].size(), std::string("Hata: ").size());
 
         bool guardAnswer = true;
-        const auto guardLines = captureDiagnosticLines([&] { guardAnswer = ProfileCheck::isProfileInstalled(settings); });
+        const auto guardLines =
+            captureDiagnosticLines([&] { guardAnswer = ProfileCheck::isProfileInstalled(settings); });
         EXPECT_FALSE(guardAnswer);
         const std::string prefix = "Mobil konfigürasyon durumu kontrol edilemedi: ";
         ASSERT_EQ(guardLines.size(), 1u);

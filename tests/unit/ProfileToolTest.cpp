@@ -126,7 +126,8 @@ TEST(ProfileTool, TheFileNameNeverComesFromTheInputAsIs)
     TempFolder temp;
     const auto folder = temp / "profiles";
     const std::string identifier = "../../outside/é x";
-    const auto input = writeFile(temp / "in" / "..profile", profileWith("<key>PayloadIdentifier</key><string>" + identifier + "</string>"));
+    const auto input = writeFile(temp / "in" / "..profile",
+                                 profileWith("<key>PayloadIdentifier</key><string>" + identifier + "</string>"));
 
     const auto run = runTool(folder, {"install", input.string()});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;

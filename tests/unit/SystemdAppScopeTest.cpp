@@ -19,7 +19,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"ScopeWithLauncher", kUserSlice + "app-gnome-org.gnome.Terminal-4242.scope\n", "org.gnome.Terminal"},
         ScopeCase{"ScopeWithoutLauncher", kUserSlice + "app-org.kde.konsole-9f3c2a.scope\n", "org.kde.konsole"},
         ScopeCase{"EscapedDash", kUserSlice + "app-gnome-my\\x2deditor-77.scope\n", "my-editor"},
-        ScopeCase{"ServiceWithRandom", kUserSlice + "app-flatpak-org.example.Viewer@12.service\n", "org.example.Viewer"},
+        ScopeCase{"ServiceWithRandom", kUserSlice + "app-flatpak-org.example.Viewer@12.service\n",
+                  "org.example.Viewer"},
         ScopeCase{"ServiceNestedCgroup", kUserSlice + "app-org.example.Player.service/worker\n", "org.example.Player"},
         ScopeCase{"HybridHierarchy",
                   "12:cpu,cpuacct:/user.slice\n1:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/"

@@ -8,7 +8,9 @@ namespace {
 // A session without X11 (Wayland) has no window list to read.
 TEST(X11RunningApplicationSource, WithoutADisplayItReportsNoneAndSaysSoOnce)
 {
-    const std::optional<std::string> display = g_getenv("DISPLAY") ? std::optional<std::string>(g_getenv("DISPLAY")) : std::nullopt;
+    std::optional<std::string> display;
+    if (const char* name = g_getenv("DISPLAY"))
+        display = name;
     g_unsetenv("DISPLAY");
     X11RunningApplicationSource source;
     std::vector<RunningApplication> first;
