@@ -1,8 +1,16 @@
 #include "OlvendaApp.h"
 
+#include "ApplicationCloser.h"
 #include "BundleInfo.h"
+#include "ContentView.h"
+#include "ExamWindowOpener.h"
 #include "FirstView.h"
+#include "PlatformSerialNumber.h"
+#include "ProfileCheck.h"
+#include "RestoreCounter.h"
+#include "SavedStateCleanup.h"
 #include "UserFolders.h"
+#include "X11RunningApplicationSource.h"
 
 #include <gtkmm/window.h>
 
@@ -10,9 +18,13 @@ OlvendaApp::OlvendaApp(Settings settings)
     : settings_(std::move(settings))
     , appDelegate([this]() -> const WebEngine& { return engine(); })
     , application_(BundleInfo::kBundleIdentifier)
+    , alerts_(std::make_shared<GtkAlertPresenter>([this] { return application_.windows().lastWindow(); }))
+    , runningApplications_(std::make_unique<X11RunningApplicationSource>())
 {
     application_.setWillTerminateHandler([this] { appDelegate.applicationWillTerminate(); });
 }
+
+OlvendaApp::~OlvendaApp() = default;
 
 int OlvendaApp::run()
 {
@@ -33,13 +45,60 @@ const WebEngine& OlvendaApp::engine()
     return *engine_;
 }
 
+GateServices OlvendaApp::gateServices()
+{
+    return GateServices{
+        application_,
+        settings_,
+        *alerts_,
+        BundleInfo::current(),
+        [this] { return ProfileCheck::checkProfile(settings_); },
+        [this] {
+            ApplicationCloser::confirmClosingApplications(*runningApplications_, *alerts_, BundleInfo::current(),
+                                                          [this] { application_.terminate(); });
+        },
+        [] { RestoreCounter::readRestoreCount(RestoreCounter::fileIn(UserFolders::savedStateDirectory())); },
+        [] { SavedStateCleanup::forceDeleteSavedStateDirectory(UserFolders::savedStateDirectory()); },
+        [this] { openExamWindow(); },
+    };
+}
+
+ExamServices& OlvendaApp::examServices()
+{
+    if (!examServices_) {
+        examServices_ = std::make_unique<ExamServices>(ExamServices{
+            application_,
+            settings_,
+            engine(),
+            alerts_,
+            BundleInfo::current(),
+            GuardChecks{
+                // Runs on the guard's own thread: it copies nothing shared
+                // but reads settings that never change during the run.
+                [this] { return ProfileCheck::isProfileInstalled(settings_); },
+                [this] { ApplicationCloser::terminateOtherApplications(*runningApplications_); },
+            },
+            DownloadDesktop::standard(alerts_),
+            [] { return PlatformSerialNumber::read(); },
+            PositionRule::systemRandom(),
+        });
+    }
+    return *examServices_;
+}
+
 void OlvendaApp::openMainWindow()
 {
     auto window = std::make_shared<Gtk::Window>();
     window->set_title("Korvalis'A Hoşgeldiniz");
     // Building the main window's content starts the maintenance task.
     periodicTaskManager();
-    window->set_child(*Gtk::make_managed<FirstView>());
+    window->set_child(*Gtk::make_managed<FirstView>(gateServices()));
     application_.adoptWindow(window);
     window->present();
+}
+
+void OlvendaApp::openExamWindow()
+{
+    ::openExamWindow(application_, "Korvalis", Titled | Closable | Miniaturizable | Resizable, {20, 20, 640, 480},
+                     std::make_unique<ContentView>(examServices()));
 }

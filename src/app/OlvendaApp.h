@@ -2,17 +2,23 @@
 
 #include "AppDelegate.h"
 #include "DesktopApplication.h"
+#include "ExamServices.h"
+#include "GateServices.h"
+#include "GtkAlertPresenter.h"
 #include "PeriodicTaskManager.h"
+#include "RunningApplications.h"
 #include "Settings.h"
 #include "WebEngine.h"
 
 #include <memory>
 
 // The application type: owns the delegate and the maintenance task for the
-// whole run, and opens the main window with the gate screen.
+// whole run, opens the main window with the gate screen, and wires the
+// gate's continue action to the exam window.
 class OlvendaApp {
 public:
     explicit OlvendaApp(Settings settings);
+    ~OlvendaApp();
     OlvendaApp(const OlvendaApp&) = delete;
     OlvendaApp& operator=(const OlvendaApp&) = delete;
 
@@ -22,12 +28,18 @@ public:
 
 private:
     void openMainWindow();
+    void openExamWindow();
     PeriodicTaskManager& periodicTaskManager();
     const WebEngine& engine();
+    GateServices gateServices();
+    ExamServices& examServices();
 
     Settings settings_;
     AppDelegate appDelegate;
     std::unique_ptr<PeriodicTaskManager> taskManager;
     std::unique_ptr<WebEngine> engine_;
     DesktopApplication application_;
+    std::shared_ptr<GtkAlertPresenter> alerts_;
+    std::unique_ptr<RunningApplicationSource> runningApplications_;
+    std::unique_ptr<ExamServices> examServices_;
 };

@@ -189,8 +189,16 @@ void WebView::stateChanged()
 
 void WebView::syncPage()
 {
-    // The page takes no input until the first page has finished.
-    host_.widget().set_sensitive(model_->didFinishLoading());
+    // The page takes no input until the first page has finished; then the
+    // keyboard goes to it, as it would after the candidate's first click.
+    auto& page = host_.widget();
+    const bool ready = model_->didFinishLoading();
+    if (ready && !page.get_sensitive()) {
+        page.set_sensitive(true);
+        page.grab_focus();
+    } else if (!ready) {
+        page.set_sensitive(false);
+    }
 }
 
 void WebView::syncChrome()

@@ -1,9 +1,55 @@
 #pragma once
 
-#include <gtkmm/box.h>
+#include "GateServices.h"
 
-// The gate screen: the first screen of the application.
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The gate screen: checks that the machine may take the exam and hands over
+// to the exam window.
 class FirstView : public Gtk::Box {
 public:
-    FirstView();
+    struct State {
+        bool isInstalled = false;
+        std::optional<std::string> errorString;
+        bool showUpdateAlert = false;
+        std::string appVersionMessage;
+        std::optional<std::string> downloadURL;
+    };
+
+    explicit FirstView(GateServices services);
+    ~FirstView() override;
+
+    const State& state() const { return state_; }
+
+    void checkAppVersion();
+    void checkProfile();
+    void openApplication();
+    void installProfile();
+    void quitApplication();
+    void confirmUninstall();
+    void downloadUpdate();
+
+private:
+    void setErrorString(std::optional<std::string> errorString);
+    void raiseUpdateAlert(std::string message, std::optional<std::string> downloadURL);
+    void syncErrorLine();
+    void presentUpdateAlert();
+
+    GateServices services_;
+    State state_;
+    // Replies that come back after the screen is gone are dropped.
+    std::shared_ptr<FirstView*> alive_;
+
+    Gtk::Box column_{Gtk::Orientation::VERTICAL};
+    Gtk::Button continueButton_{"Uygulamayı Aç"};
+    Gtk::Label errorLine_;
+    Gtk::Button profileButton_{"Profili Yükle"};
+    Gtk::Button quitButton_{"Uygulamadan Çık"};
+    Gtk::Label versionLine_;
+    Gtk::Button uninstallButton_{"Uygulamayı Sil"};
 };

@@ -67,6 +67,12 @@ void DesktopApplication::adoptWindow(const std::shared_ptr<Gtk::Window>& window)
         attachFullScreenObserver(*window, observer);
 }
 
+void DesktopApplication::forgetWindow(Gtk::Window* window)
+{
+    application_->remove_window(*window);
+    windows_.remove(window);
+}
+
 void DesktopApplication::installKeyDownMonitor(KeyDownMonitor monitor)
 {
     auto shared = std::make_shared<KeyDownMonitor>(std::move(monitor));

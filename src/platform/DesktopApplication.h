@@ -26,6 +26,8 @@ public:
 
     // Adds a window to the application and the window list.
     void adoptWindow(const std::shared_ptr<Gtk::Window>& window);
+    // Takes a window out of the application and destroys it.
+    void forgetWindow(Gtk::Window* window);
 
     // Sees every key press in the application's windows before anything in
     // them does; returning true swallows the key. Monitors are never removed

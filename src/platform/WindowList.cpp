@@ -5,6 +5,11 @@ void WindowList::add(std::shared_ptr<Gtk::Window> window)
     windows_.push_back(std::move(window));
 }
 
+void WindowList::remove(Gtk::Window* window)
+{
+    std::erase_if(windows_, [window](const auto& held) { return held.get() == window; });
+}
+
 std::vector<Gtk::Window*> WindowList::openWindows() const
 {
     std::vector<Gtk::Window*> open;

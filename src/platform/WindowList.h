@@ -10,6 +10,9 @@
 class WindowList {
 public:
     void add(std::shared_ptr<Gtk::Window> window);
+    // Drops the list's hold on a window, which then goes away with its last
+    // owner.
+    void remove(Gtk::Window* window);
     // Open (visible) windows, oldest first.
     std::vector<Gtk::Window*> openWindows() const;
     Gtk::Window* firstWindow() const;

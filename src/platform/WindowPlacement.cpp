@@ -4,6 +4,7 @@
 #include <gdkmm/monitor.h>
 #include <gdkmm/surface.h>
 #include <glibmm/main.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace WindowPlacement {
 namespace {
@@ -53,8 +54,9 @@ void centreWhenMapped(Gtk::Window& window)
     auto connection = std::make_shared<sigc::connection>();
     *connection = window.signal_map().connect([&window, connection] {
         connection->disconnect();
-        // The size is known only once the first frame is laid out.
-        Glib::signal_idle().connect_once([&window] { centre(window); });
+        // The size is known only once the first frame is laid out; the idle
+        // call goes away with the window if that comes first.
+        Glib::signal_idle().connect_once(sigc::track_obj([&window] { centre(window); }, window));
     });
 }
 }

@@ -57,12 +57,22 @@ TEST(ApplicationShell, HelpAndVersionNeedNoDisplay)
     EXPECT_TRUE(help.waitForLine("--settings PATH"));
 }
 
+// Settings for a run against the loopback exam service, whose version reply
+// raises no alert.
+std::map<std::string, std::string> serviceSettings(const ExamServiceProcess& service)
+{
+    return {{"examServiceOrigin", service.origin()},
+            {"publicAddressEchoURL", service.origin() + "/"},
+            {"versionConfigOrigin", service.origin()}};
+}
+
 // Every way out is a terminate request: the caches folder is emptied (and
 // kept) and the process ends normally.
 TEST(ApplicationShell, TerminationSignalsEmptyTheCachesFolderAndExitNormally)
 {
+    ExamServiceProcess service;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        KorvalisRun run({});
+        KorvalisRun run(serviceSettings(service));
         writeFile(run.cachesFolder() / ".hidden", "x");
         writeFile(run.cachesFolder() / "WebKit" / "entry", "x");
         ASSERT_TRUE(run.waitForWindow(kMainWindowTitle)) << run.process().errorOutput();
@@ -77,7 +87,8 @@ TEST(ApplicationShell, TerminationSignalsEmptyTheCachesFolderAndExitNormally)
 
 TEST(ApplicationShell, ClosingTheLastWindowDoesNotEndTheApplication)
 {
-    KorvalisRun run({});
+    ExamServiceProcess service;
+    KorvalisRun run(serviceSettings(service));
     const auto window = run.waitForWindow(kMainWindowTitle);
     ASSERT_TRUE(window);
 

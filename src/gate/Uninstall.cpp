@@ -1,0 +1,37 @@
+#include "Uninstall.h"
+
+#include "Diagnostics.h"
+#include "FileSystem.h"
+
+
+namespace Uninstall {
+
+void quitApplication(DesktopApplication& application)
+{
+    application.terminate();
+}
+
+void confirmUninstall(DesktopApplication& application, AlertPresenter& alerts,
+                      const std::filesystem::path& installedApplication)
+{
+    const Alert confirmation{"Uygulamayı silmek istediğinize emin misiniz?", "Bu işlem geri alınamaz.",
+                             Alert::Style::Warning, {"Evet", "Hayır"}};
+    if (alerts.runModal(confirmation) != 0)
+        return;
+    uninstallApplication(installedApplication);
+    application.terminate();
+}
+
+void uninstallApplication(const std::filesystem::path& installedApplication)
+{
+    if (!FileSystem::exists(installedApplication)) {
+        writeDiagnosticLine("Uygulama bulunamadı.");
+        return;
+    }
+    if (auto removed = FileSystem::remove(installedApplication); !removed.ok) {
+        writeDiagnosticLine("Uygulama silinirken hata oluştu: " + removed.fullDescription);
+        return;
+    }
+    writeDiagnosticLine("Uygulama başarıyla silindi.");
+}
+}

@@ -1,0 +1,262 @@
+#include "ContentView.h"
+#include "ExamWindowOpener.h"
+#include "GuiTestEnvironment.h"
+#include "GuiTestTools.h"
+#include "WebHostFixture.h"
+
+#include <gdk/x11/gdkx.h>
+#include <gtkmm/label.h>
+#include <latch>
+#include <thread>
+
+namespace {
+// The exam window as the gate opens it, with the real engine against the
+// loopback exam service. Only the profile check, the application sweep, the
+// serial number and modal answers are stand-ins.
+class ExamWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PageState::shared() = PageState {};
+        settings_.examServiceOrigin = service_.origin();
+        settings_.publicAddressEchoURL = service_.origin() + "/";
+        closeOpenWindows();
+    }
+
+    void TearDown() override
+    {
+        // A check still running holds this fixture's callbacks.
+        waitUntil([] { return !guardCheckInProgress.load(); });
+        closeOpenWindows();
+        PageState::shared() = PageState {};
+    }
+
+    // Closes and destroys every window, so that no exam screen of this test
+    // keeps running timers into the next one.
+    void closeOpenWindows()
+    {
+        for (auto* window : application().windows().allWindows()) {
+            window->close();
+            application().forgetWindow(window);
+        }
+        runMainLoopFor(std::chrono::milliseconds(50));
+    }
+
+    static DesktopApplication& application() { return *GuiTestEnvironment::application; }
+
+    // Opens the exam window with the exam screen on the address (a path of
+    // the exam service) and returns the screen.
+    WebView& openExamScreen(const std::string& path)
+    {
+        auto screen = std::make_unique<WebView>(services_, service_.origin() + path);
+        auto& result = *screen;
+        openExamWindow(application(), "Korvalis", Titled | Closable | Miniaturizable | Resizable, {20, 20, 640, 480},
+                       std::move(screen));
+        return result;
+    }
+
+    Gtk::Window& examWindow() { return *application().windows().lastWindow(); }
+
+    bool waitForFinishedPage(WebView& screen, const std::string& text)
+    {
+        return waitUntil([&] {
+            return screen.model().didFinishLoading() && screen.model().link().find(text) != std::string::npos;
+        });
+    }
+
+    std::optional<std::string> evaluate(WebView& screen, const std::string& script)
+    {
+        return evaluateScript(screen.host().webView(), script);
+    }
+
+    ExamServiceProcess service_ {{"--version-reply", "hang"}};
+    WebEngine engine_;
+    Settings settings_ = Settings::defaults();
+    TempFolder home_;
+    std::shared_ptr<AnsweringAlerts> alerts_ = std::make_shared<AnsweringAlerts>(1);
+    std::atomic<bool> profileInstalled_ {true};
+    std::atomic<int> profileChecks_ {0};
+    int sweeps_ = 0;
+    ExamServices services_ {
+        application(),
+        settings_,
+        engine_,
+        alerts_,
+        BundleInfo::current(),
+        GuardChecks {[this] { return ++profileChecks_, profileInstalled_.load(); }, [this] { ++sweeps_; }},
+        DownloadDesktop {alerts_, [this](std::string*) { return std::optional(home_.path()); }, [](const auto&) { }},
+        [] { return std::optional<std::string>("C02TEST"); },
+        PositionRule::systemRandom(),
+    };
+};
+
+TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
+{
+    // The version endpoint is told to never answer: this page keeps loading.
+    auto& slow = openExamScreen("/api/v1/identity/version/config");
+    ASSERT_TRUE(waitUntil([&] { return examWindow().is_fullscreen() && slow.loadingOverlay().get_mapped(); }));
+    runMainLoopFor(std::chrono::milliseconds(500));
+    saveScreenshot("exam-screen-loading");
+    EXPECT_TRUE(slow.loadingOverlay().hasAnimation());
+    EXPECT_FALSE(slow.loadingOverlay().showsLongLoadingNotice());
+    EXPECT_FALSE(slow.host().widget().get_sensitive());
+    // Whatever the chrome shows, it lies under the overlay.
+    EXPECT_FALSE(slow.exitButton().get_visible() && !slow.loadingOverlay().get_visible());
+
+    for (int tick = 0; tick < 300; ++tick)
+        slow.tickLoadingCounter();
+    EXPECT_FALSE(slow.loadingOverlay().showsLongLoadingNotice());
+    slow.tickLoadingCounter();
+    EXPECT_EQ(slow.state().second, 301);
+    EXPECT_TRUE(slow.loadingOverlay().showsLongLoadingNotice());
+    runMainLoopFor(std::chrono::milliseconds(300));
+    saveScreenshot("exam-screen-long-loading");
+    closeOpenWindows();
+
+    auto& screen = openExamScreen("/login/login?param=C02TEST&xppKey=k");
+    ASSERT_TRUE(waitForFinishedPage(screen, "/login/login"));
+    ASSERT_TRUE(waitUntil([&] { return !screen.loadingOverlay().get_visible() && screen.exitButton().get_visible(); }));
+    EXPECT_TRUE(screen.host().widget().get_sensitive());
+    screen.tickLoadingCounter();
+    EXPECT_EQ(screen.state().second, 0);
+    runMainLoopFor(std::chrono::milliseconds(500));
+    saveScreenshot("exam-screen-loaded");
+
+    // "Hayır" keeps the exam running.
+    screen.confirmExit();
+    ASSERT_EQ(alerts_->shown.size(), 1u);
+    EXPECT_EQ(alerts_->shown[0].messageText, "Çıkış yapmak istediğinize emin misiniz?");
+    EXPECT_EQ(alerts_->shown[0].buttons, (std::vector<std::string> {"Evet", "Hayır"}));
+    EXPECT_FALSE(application().isTerminating());
+
+    // A later slow page does not bring the overlay back.
+    webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/api/v1/identity/version/config").c_str());
+    runMainLoopFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(screen.loadingOverlay().get_visible());
+}
+
+TEST_F(ExamWindowTest, MovingTextShowsOnlyOnVideoPagesOfAKnownCandidate)
+{
+    auto& screen = openExamScreen("/exam/playvideo/1");
+    ASSERT_TRUE(waitForFinishedPage(screen, "playvideo"));
+    runMainLoopFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(screen.movingText().get_visible()) << "no identity number yet";
+
+    PageState::shared().identityNumber = "12345678901";
+    webkit_web_view_reload(screen.host().webView());
+    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible() && screen.hasMovementTimer(); }));
+    EXPECT_EQ(screen.movingText().box().get_text(), "12345678901");
+
+    // Once the page has been measured, every position keeps to the video's
+    // bounds on this 1440 × 900 screen.
+    ASSERT_TRUE(waitUntil([&] { return PageState::shared().maxHeight.has_value(); }));
+    const double videoHeight = *PageState::shared().maxHeight;
+    for (int move = 0; move < 50; ++move) {
+        screen.moveText();
+        const auto position = screen.state().position;
+        EXPECT_GE(position.x, 720);
+        EXPECT_LE(position.x, 1390);
+        EXPECT_GE(position.y, 70);
+        EXPECT_LE(position.y, videoHeight - 50);
+    }
+    runMainLoopFor(std::chrono::milliseconds(300));
+    saveScreenshot("exam-screen-video");
+
+    // Leaving the video page hides the text; coming back shows it again with
+    // one movement timer.
+    StdoutRecorder output;
+    webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/started/intro").c_str());
+    ASSERT_TRUE(waitUntil([&] { return !screen.movingText().get_visible(); }));
+    webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/exam/playvideo/2").c_str());
+    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible() && output.contains("FullScreen startTextMovement"); }));
+    EXPECT_EQ(output.count("FullScreen startTextMovement"), 1u);
+    EXPECT_TRUE(screen.hasMovementTimer());
+}
+
+TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)
+{
+    auto& screen = openExamScreen("/exam/answers");
+    ASSERT_TRUE(waitForFinishedPage(screen, "/exam/answers"));
+    auto& exam = examWindow();
+    auto other = std::make_shared<Gtk::Window>();
+    other->set_child(*Gtk::make_managed<Gtk::Label>("başka pencere"));
+    application().adoptWindow(other);
+    other->present();
+    ASSERT_TRUE(waitUntil([&] { return other->get_mapped(); }));
+
+    exam.present();
+    ASSERT_TRUE(waitUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
+
+    runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "a"});
+    // Modifier presses of their own are not what this is about.
+    const std::string keysSeen = "window.keysSeen.filter(key => key !== 'Shift').join(',')";
+    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a"; }));
+
+    runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape", "shift+Escape", "b", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a,b,Enter"; }))
+        << evaluate(screen, keysSeen).value_or("?");
+    EXPECT_EQ(evaluate(screen, "document.getElementById('answer').value"), "ab");
+    EXPECT_FALSE(other->get_visible());
+    EXPECT_TRUE(exam.get_visible());
+}
+
+TEST_F(ExamWindowTest, GuardChecksKeepTheExamWindowInFullScreen)
+{
+    auto root = std::make_unique<ContentView>(services_);
+    auto& contentView = *root;
+    openExamWindow(application(), "Korvalis", Titled | Closable | Miniaturizable | Resizable, {20, 20, 640, 480},
+                   std::move(root));
+    ASSERT_TRUE(waitUntil([&] { return contentView.examScreen() && examWindow().is_fullscreen(); }));
+    EXPECT_EQ(contentView.ipAddress(), "127.0.0.1");
+    auto& window = examWindow();
+    auto& screen = *contentView.examScreen();
+
+    const auto xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));
+    runDesktopTool({"/usr/bin/wmctrl", "-i", "-r", xid, "-b", "remove,fullscreen"});
+    ASSERT_TRUE(waitUntil([&] { return !window.is_fullscreen() && !screen.state().isFullScreen; }));
+    EXPECT_FALSE(screen.exitButton().get_visible());
+
+    // The page host's own guard timer ticks too; what matters is the next
+    // check that completes.
+    const auto completeOneCheck = [&] {
+        ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+        const int before = sweeps_;
+        screen.guards().runGuardTick();
+        ASSERT_TRUE(waitUntil([&] { return sweeps_ > before; }));
+    };
+    completeOneCheck();
+    ASSERT_TRUE(waitUntil([&] { return window.is_fullscreen() && screen.state().isFullScreen; }));
+
+    // A window already in full screen stays there, check after check and
+    // after a change of the monitors.
+    for (int check = 0; check < 3; ++check) {
+        completeOneCheck();
+        runMainLoopFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(window.is_fullscreen()) << "after check " << check;
+    }
+    contentView.toggleLastWindowFullScreen();
+    runMainLoopFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(window.is_fullscreen());
+}
+
+TEST_F(ExamWindowTest, OneProfileCheckRunsAtATime)
+{
+    std::latch release(1);
+    services_.guardChecks.isProfileInstalled = [&] {
+        ++profileChecks_;
+        release.wait();
+        return true;
+    };
+    auto& screen = openExamScreen("/started/intro");
+    ASSERT_TRUE(waitForFinishedPage(screen, "intro"));
+    // The host's own guard timer may already have started a check.
+    ASSERT_TRUE(waitUntil([&] { return guardCheckInProgress.load(); }));
+    const int started = profileChecks_;
+    for (int tick = 0; tick < 5; ++tick)
+        screen.guards().runGuardTick();
+    runMainLoopFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(profileChecks_, started);
+    release.count_down();
+    ASSERT_TRUE(waitUntil([&] { return !guardCheckInProgress.load() && sweeps_ >= 1; }));
+}
+}

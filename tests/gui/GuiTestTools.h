@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "GObjectPtr.h"
+#include "MainLoopWait.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <webkit/webkit.h>
+
+// Screenshots kept with the tests' output, for a person to look at:
+// $KORVALIS_TEST_ARTIFACTS, else test-artifacts/ in the working folder.
+inline std::filesystem::path saveScreenshot(const std::string& name)
+{
+    const char* folder = std::getenv("KORVALIS_TEST_ARTIFACTS");
+    const std::filesystem::path artifacts = folder && *folder ? folder : "test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    const auto file = artifacts / (name + ".png");
+    ChildProcess capture({"/usr/bin/import", "-window", "root", file.string()});
+    capture.waitForExit(std::chrono::seconds(30));
+    return file;
+}
+
+// Runs a desktop tool (xdotool, wmctrl) to its end.
+inline void runDesktopTool(const std::vector<std::string>& argv)
+{
+    ChildProcess tool(argv);
+    EXPECT_EQ(tool.waitForExit(std::chrono::seconds(30)), 0) << argv[0] << ": " << tool.errorOutput();
+}
+
+// The value of a script run in the page, as text; absent on an error.
+inline std::optional<std::string> evaluateScript(WebKitWebView* view, const std::string& script)
+{
+    struct Reply {
+        bool done = false;
+        std::optional<std::string> text;
+    } reply;
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* reply = static_cast<Reply*>(data);
+            const GObjectPtr<JSCValue> value(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            if (value) {
+                const GCharPtr text(jsc_value_to_string(value.get()));
+                reply->text = text.get();
+            }
+            reply->done = true;
+        },
+        &reply);
+    EXPECT_TRUE(waitUntil([&] { return reply.done; }));
+    return reply.text;
+}
