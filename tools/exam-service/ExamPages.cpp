@@ -92,7 +92,17 @@ document.getElementById('revoked').onclick = () => offerDocument('text/plain', '
 )";
 }
 
-std::string ExamPages::login(std::string_view serial, std::string_view introTarget, bool autoStart)
+namespace {
+std::string goOnAfter(std::optional<int> milliseconds, std::string_view linkId)
+{
+    if (!milliseconds)
+        return {};
+    return "<script>setTimeout(() => location.replace(document.getElementById('" + std::string(linkId) + "').href), "
+        + std::to_string(*milliseconds) + ");</script>\n";
+}
+}
+
+std::string ExamPages::login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs)
 {
     std::string body = "<main>\n<h1>Sınav Girişi</h1>\n"
                        "<p>Seri numarası: <strong id=\"serial\">"
@@ -101,19 +111,19 @@ std::string ExamPages::login(std::string_view serial, std::string_view introTarg
           "<p>Sınava başlamak için aşağıdaki düğmeye basın.</p>\n"
           "<p><a class=\"button\" id=\"start\" href=\""
         + escaped(introTarget) + "\">Sınava Başla</a></p>\n</main>\n";
-    if (autoStart)
-        body += "<script>location.replace(document.getElementById('start').href);</script>\n";
+    body += goOnAfter(goOnAfterMs, "start");
     return page("Sınav Girişi", kBaseStyle, body);
 }
 
-std::string ExamPages::intro()
+std::string ExamPages::intro(std::optional<int> goOnAfterMs)
 {
     return page("Sınav Tanıtımı", kBaseStyle,
                 "<main>\n<h1>Hoş geldiniz</h1>\n"
                 "<p>Sınava başlamadan önce tanıtım videosunu izleyin ve belgeleri okuyun.</p>\n"
                 "<p><a class=\"button\" id=\"video\" href=\"/exam/playvideo/1\">Tanıtım videosu</a></p>\n"
                 "<p><a class=\"button\" id=\"documents\" href=\"/exam/documents\">Sınav belgeleri</a></p>\n"
-                "</main>\n");
+                "</main>\n"
+                    + goOnAfter(goOnAfterMs, "video"));
 }
 
 std::string ExamPages::video(bool withPlayerWrapper)

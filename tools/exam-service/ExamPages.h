@@ -12,8 +12,9 @@ class ExamPages {
 public:
     // introTarget is the address of the intro page carrying the token; with
     // autoStart the page goes there on its own, so tests need no click.
-    static std::string login(std::string_view serial, std::string_view introTarget, bool autoStart);
-    static std::string intro();
+    // With goOnAfterMs the page goes to its target by itself after that long.
+    static std::string login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs);
+    static std::string intro(std::optional<int> goOnAfterMs);
     // withPlayerWrapper=false leaves out the player's wrapper element, which
     // is how the browser's video handling meets a page it does not recognise.
     static std::string video(bool withPlayerWrapper);

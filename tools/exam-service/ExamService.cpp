@@ -103,6 +103,22 @@ void ExamService::handleRequest(SoupServer*, SoupServerMessage* message, const c
     soup_server_message_set_response(message, reply->contentType.c_str(), SOUP_MEMORY_COPY, reply->body.data(),
                                      reply->body.size());
     logRequest(message, std::to_string(reply->status));
+    if (std::string_view(path) == "/login/login" && service->options_.loginDelayMs > 0)
+        holdBack(message, service->options_.loginDelayMs);
+}
+
+void ExamService::holdBack(SoupServerMessage* message, int milliseconds)
+{
+    // The reply is ready; it leaves only when the timer lets it go. The timer
+    // keeps its own reference to the message.
+    soup_server_message_pause(message);
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(milliseconds),
+        [](gpointer data) {
+            soup_server_message_unpause(static_cast<SoupServerMessage*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(message), g_object_unref);
 }
 
 std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::string_view path, GHashTable* query) const
@@ -116,7 +132,7 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
     if (path == "/token")
         return token(query);
     if (path == "/started/intro")
-        return HttpReply {200, kHTML, ExamPages::intro()};
+        return HttpReply {200, kHTML, ExamPages::intro(options_.walkMs)};
     if (path.starts_with("/exam/playvideo/") && path.size() > std::string_view("/exam/playvideo/").size())
         return HttpReply {200, kHTML, ExamPages::video(true)};
     if (path == "/exam/answers")
@@ -143,8 +159,9 @@ HttpReply ExamService::loginPage(GHashTable* query) const
     // The key was checked at start-up, so a token can always be made here.
     const std::string token = IdentityToken::make(options_.identity, options_.aesKey, options_.aesIV).value_or("");
     const std::string introTarget = "/started/intro?hash=" + IdentityToken::forQuery(token);
-    const bool autoStart = queryValue(query, "auto") == "1";
-    HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, autoStart)};
+    // auto=1 goes on at once, for tests; --walk goes on after a while.
+    const auto goOnAfter = queryValue(query, "auto") == "1" ? std::optional(0) : options_.walkMs;
+    HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter)};
     // A signed-in exam service keeps a session cookie: what the browser must
     // not leave behind.
     reply.headers.emplace_back("Set-Cookie", "examSession=" + token.substr(0, 16) + "; Path=/; HttpOnly");

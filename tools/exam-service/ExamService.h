@@ -25,6 +25,8 @@ public:
 private:
     static void handleRequest(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
                               gpointer self);
+    // Sends the prepared reply only after the given time.
+    static void holdBack(SoupServerMessage* message, int milliseconds);
     // Nothing means the message stays paused and is never answered.
     std::optional<HttpReply> route(SoupServerMessage* message, std::string_view path, GHashTable* query) const;
 

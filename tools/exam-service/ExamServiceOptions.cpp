@@ -39,6 +39,8 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
     g_autofree char* aesKey = nullptr;
     g_autofree char* aesIV = nullptr;
     g_autofree char* echoReply = nullptr;
+    int loginDelayMs = 0;
+    int walkMs = -1;
 
     const GOptionEntry entries[] = {
         {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1 (0 picks a free one)", "N"},
@@ -54,6 +56,9 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
         {"aes-iv", 0, 0, G_OPTION_ARG_STRING, &aesIV, "Token IV (16 bytes)", "IV"},
         {"echo-reply", 0, 0, G_OPTION_ARG_STRING, &echoReply,
          "Body of the public-address echo (default: the client's address)", "TEXT"},
+        {"login-delay", 0, 0, G_OPTION_ARG_INT, &loginDelayMs, "Milliseconds before the login page answers", "MS"},
+        {"walk", 0, 0, G_OPTION_ARG_INT, &walkMs,
+         "Login and intro pages go on by themselves after MS milliseconds", "MS"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
 
@@ -110,5 +115,12 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
     options.aesIV = aesIV ? aesIV : defaults.aesIV;
     if (echoReply)
         options.echoReply = echoReply;
+    if (loginDelayMs < 0 || walkMs < -1) {
+        error = "--login-delay and --walk take milliseconds, 0 or more";
+        return std::nullopt;
+    }
+    options.loginDelayMs = loginDelayMs;
+    if (walkMs >= 0)
+        options.walkMs = walkMs;
     return options;
 }
