@@ -126,17 +126,19 @@ std::string ExamPages::intro(std::optional<int> goOnAfterMs)
                     + goOnAfter(goOnAfterMs, "video"));
 }
 
-std::string ExamPages::video(bool withPlayerWrapper)
+std::string ExamPages::video(bool withPlayerWrapper, std::optional<int> goOnAfterMs)
 {
     const std::string player = withPlayerWrapper
         ? "<div class=\"plyr__video-wrapper\"><div class=\"video\"></div></div>\n"
         : "<div class=\"video\"></div>\n";
     return page("Video", kVideoStyle,
                 "<div class=\"stage\">\n" + player + "<div class=\"overlay\">Kaplama</div>\n</div>\n"
-                    + "<p style=\"margin: 0 60px\">Tanıtım videosu</p>\n");
+                    + "<p style=\"margin: 0 60px\">Tanıtım videosu · "
+                      "<a id=\"documents\" href=\"/exam/documents\">Sınav belgeleri</a></p>\n"
+                    + goOnAfter(goOnAfterMs, "documents"));
 }
 
-std::string ExamPages::documents(std::optional<std::size_t> pdfSize)
+std::string ExamPages::documents(std::optional<std::size_t> pdfSize, std::optional<int> offerAfterMs)
 {
     const std::string size = pdfSize ? std::to_string(*pdfSize) : "null";
     return page("Sınav Belgeleri", kBaseStyle,
@@ -147,7 +149,10 @@ std::string ExamPages::documents(std::optional<std::size_t> pdfSize)
                 "<p><button id=\"empty-type\">Türü belirtilmemiş belge</button></p>\n"
                 "<p><button id=\"revoked\">Geri alınmış belge</button></p>\n"
                 "</main>\n<script>\nconst pdfSize = "
-                    + size + ";\n" + std::string(kDocumentsScript) + "</script>\n");
+                    + size + ";\n" + std::string(kDocumentsScript) + "</script>\n"
+                    + (offerAfterMs ? "<script>setTimeout(() => document.getElementById('pdf').click(), "
+                               + std::to_string(*offerAfterMs) + ");</script>\n"
+                                    : std::string()));
 }
 
 std::string ExamPages::answerSheet()

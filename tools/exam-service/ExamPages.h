@@ -17,11 +17,13 @@ public:
     static std::string intro(std::optional<int> goOnAfterMs);
     // withPlayerWrapper=false leaves out the player's wrapper element, which
     // is how the browser's video handling meets a page it does not recognise.
-    static std::string video(bool withPlayerWrapper);
+    // With goOnAfterMs the page goes on to the documents by itself.
+    static std::string video(bool withPlayerWrapper, std::optional<int> goOnAfterMs);
     // A page with a focused text field that records the keys it receives.
     static std::string answerSheet();
     // pdfSize, when given, is the exact byte length of the #pdf document.
-    static std::string documents(std::optional<std::size_t> pdfSize);
+    // With offerAfterMs the page offers its PDF by itself after that long.
+    static std::string documents(std::optional<std::size_t> pdfSize, std::optional<int> offerAfterMs);
 
 private:
     static std::string page(std::string_view title, std::string_view style, std::string_view body);

@@ -134,11 +134,11 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
     if (path == "/started/intro")
         return HttpReply {200, kHTML, ExamPages::intro(options_.walkMs)};
     if (path.starts_with("/exam/playvideo/") && path.size() > std::string_view("/exam/playvideo/").size())
-        return HttpReply {200, kHTML, ExamPages::video(true)};
+        return HttpReply {200, kHTML, ExamPages::video(true, options_.walkMs)};
     if (path == "/exam/answers")
         return HttpReply {200, kHTML, ExamPages::answerSheet()};
     if (path == "/exam/novideo")
-        return HttpReply {200, kHTML, ExamPages::video(false)};
+        return HttpReply {200, kHTML, ExamPages::video(false, std::nullopt)};
     if (path == "/exam/documents")
         return documentsPage(query);
     if (path == "/download/korvalis.deb")
@@ -188,5 +188,5 @@ HttpReply ExamService::documentsPage(GHashTable* query) const
             return HttpReply {400, kText, "size must be a whole number of bytes between 1 and 1 GiB\n"};
         pdfSize = static_cast<std::size_t>(size);
     }
-    return HttpReply {200, kHTML, ExamPages::documents(pdfSize)};
+    return HttpReply {200, kHTML, ExamPages::documents(pdfSize, options_.walkMs)};
 }

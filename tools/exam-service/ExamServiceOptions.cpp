@@ -58,7 +58,7 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
          "Body of the public-address echo (default: the client's address)", "TEXT"},
         {"login-delay", 0, 0, G_OPTION_ARG_INT, &loginDelayMs, "Milliseconds before the login page answers", "MS"},
         {"walk", 0, 0, G_OPTION_ARG_INT, &walkMs,
-         "Login and intro pages go on by themselves after MS milliseconds", "MS"},
+         "Login, intro and video pages go on by themselves, and the documents page offers its PDF, after MS milliseconds", "MS"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
 

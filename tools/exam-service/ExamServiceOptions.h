@@ -23,9 +23,10 @@ struct ExamServiceOptions {
     // Milliseconds the login page takes to answer (0: at once), so that the
     // browser's loading screen can be seen.
     int loginDelayMs = 0;
-    // When set, the login page goes on to the intro and the intro to the
-    // first video page by themselves after this many milliseconds: a
-    // candidate's road without anybody clicking.
+    // When set, the login page goes on to the intro, the intro to the first
+    // video page and that to the documents, whose PDF is then offered, each
+    // after this many milliseconds: a candidate's road without anybody
+    // clicking.
     std::optional<int> walkMs;
 
     // Consumes the recognised arguments; on failure returns nothing and fills
