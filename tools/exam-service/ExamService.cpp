@@ -159,6 +159,12 @@ HttpReply ExamService::loginPage(GHashTable* query) const
     // The key was checked at start-up, so a token can always be made here.
     const std::string token = IdentityToken::make(options_.identity, options_.aesKey, options_.aesIV).value_or("");
     const std::string introTarget = "/started/intro?hash=" + IdentityToken::forQuery(token);
+    if (options_.loginRedirect) {
+        HttpReply redirect {302, kText, "redirect\n"};
+        redirect.headers.emplace_back("Location", *options_.loginRedirect);
+        redirect.headers.emplace_back("Set-Cookie", "examSession=" + token.substr(0, 16) + "; Path=/; HttpOnly");
+        return redirect;
+    }
     // auto=1 goes on at once, for tests; --walk goes on after a while.
     const auto goOnAfter = queryValue(query, "auto") == "1" ? std::optional(0) : options_.walkMs;
     HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter)};

@@ -41,6 +41,7 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
     g_autofree char* echoReply = nullptr;
     int loginDelayMs = 0;
     int walkMs = -1;
+    g_autofree char* loginRedirect = nullptr;
 
     const GOptionEntry entries[] = {
         {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1 (0 picks a free one)", "N"},
@@ -59,6 +60,8 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
         {"login-delay", 0, 0, G_OPTION_ARG_INT, &loginDelayMs, "Milliseconds before the login page answers", "MS"},
         {"walk", 0, 0, G_OPTION_ARG_INT, &walkMs,
          "Login, intro and video pages go on by themselves, and the documents page offers its PDF, after MS milliseconds", "MS"},
+        {"login-redirect", 0, 0, G_OPTION_ARG_STRING, &loginRedirect,
+         "The login page redirects to this path of the service (e.g. /exam/playvideo/1)", "PATH"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
 
@@ -122,5 +125,13 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
     options.loginDelayMs = loginDelayMs;
     if (walkMs >= 0)
         options.walkMs = walkMs;
+    if (loginRedirect) {
+        // A path of this service only: the redirect never leaves loopback.
+        if (loginRedirect[0] != '/' || loginRedirect[1] == '/') {
+            error = std::string("--login-redirect must be a path of this service: ") + loginRedirect;
+            return std::nullopt;
+        }
+        options.loginRedirect = loginRedirect;
+    }
     return options;
 }

@@ -28,6 +28,9 @@ struct ExamServiceOptions {
     // after this many milliseconds: a candidate's road without anybody
     // clicking.
     std::optional<int> walkMs;
+    // When set, the login page answers with a redirect to this path instead:
+    // lands the browser on one page without a walk (the benchmarks' video page).
+    std::optional<std::string> loginRedirect;
 
     // Consumes the recognised arguments; on failure returns nothing and fills
     // error with a message meant for the person who started the service.
