@@ -1,0 +1,156 @@
+// A long exam in fast motion: a page host on the exam service's video page
+// wired to the exam guards as the exam screen wires them, then many host
+// updates and a simulated hour of guard ticks, each waited for until its
+// work (page scripts, profile check) is done. Reports the timers, threads,
+// file descriptors and memory of this (the UI) process before and after:
+//   korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N]
+// Prints one JSON object on the last line of stdout.
+
+#include "BenchLoop.h"
+#include "DesktopApplication.h"
+#include "ExamGuards.h"
+#include "PageState.h"
+#include "ProcessStats.h"
+#include "ProfileCheck.h"
+#include "WebEngine.h"
+#include "WebViewHost.h"
+
+#include <cstdio>
+#include <gtkmm/window.h>
+#include <iostream>
+
+namespace {
+using namespace std::chrono_literals;
+
+int fail(const std::string& message)
+{
+    std::cerr << "korvalis-bench-long-exam: " << message << '\n';
+    return 1;
+}
+
+// Waits until every guard check started so far has handed back its result.
+bool guardsSettled(const int& started, const int& finished)
+{
+    return BenchLoop::waitUntil([&] { return !guardCheckInProgress.load() && finished == started; }, 30s);
+}
+
+// Lets threads that have handed back their result end, and queued work run.
+ProcessStats settledStats()
+{
+    BenchLoop::drain();
+    BenchLoop::runFor(500ms);
+    BenchLoop::drain();
+    return ProcessStats::now();
+}
+}
+
+int main(int argc, char** argv)
+{
+    std::string origin;
+    std::string profileTool;
+    int updates = 1000;
+    int ticks = 360;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--origin")
+            origin = value;
+        else if (name == "--profile-tool")
+            profileTool = value;
+        else if (name == "--updates")
+            updates = std::stoi(value);
+        else if (name == "--ticks")
+            ticks = std::stoi(value);
+    }
+    if (origin.empty() || profileTool.empty())
+        return fail("usage: korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N]");
+
+    DesktopApplication application("com.marlowen.korvalis.bench");
+    application.gtkApplication()->register_application();
+    application.gtkApplication()->hold();
+
+    WebEngine engine;
+    Settings settings = Settings::defaults();
+    settings.examServiceOrigin = origin;
+    settings.profileToolPath = profileTool;
+
+    int sweeps = 0;
+    ExamGuards guards(application, GuardChecks {
+                                       [&settings] { return ProfileCheck::isProfileInstalled(settings); },
+                                       // Nothing else runs on this display that should be asked to quit.
+                                       [&sweeps] { ++sweeps; },
+                                   });
+    // The login page goes on to the intro at once, whose token tells the
+    // host the candidate's identity, as in an exam.
+    auto model = std::make_shared<WebViewModel>(origin + "/login/login?param=Unknown&auto=1");
+    WebViewHost host(model, engine, settings, DownloadDesktop {});
+    int checksStarted = 0;
+    host.setGuardTickHook([&] {
+        const bool wasRunning = guardCheckInProgress.load();
+        guards.runGuardTick();
+        if (!wasRunning)
+            ++checksStarted;
+    });
+    auto window = std::make_shared<Gtk::Window>();
+    window->set_child(host.widget());
+    window->set_default_size(1200, 800);
+    application.adoptWindow(window);
+    window->present();
+
+    PageState& page = PageState::shared();
+    if (!BenchLoop::waitUntil([&] { return page.identityNumber.has_value(); }, 60s))
+        return fail("the intro page did not tell the identity");
+    webkit_web_view_load_uri(host.webView(), (origin + "/exam/playvideo/1").c_str());
+    if (!BenchLoop::waitUntil([&] { return model->didFinishLoading() && model->link().find("playvideo") != std::string::npos
+                                           && page.maxHeight.has_value(); },
+                              60s))
+        return fail("the video page was not measured");
+    if (!guardsSettled(checksStarted, sweeps))
+        return fail("the first guard checks did not finish");
+
+    // One update: the identity step, the page scripts (whose measuring
+    // reply is awaited) and a guard tick with its profile check.
+    auto updateOnce = [&] {
+        page.maxHeight.reset();
+        host.update();
+        return BenchLoop::waitUntil([&] { return page.maxHeight.has_value(); }, 30s)
+            && guardsSettled(checksStarted, sweeps);
+    };
+    auto tickOnce = [&] {
+        const bool wasRunning = guardCheckInProgress.load();
+        guards.runGuardTick();
+        if (!wasRunning)
+            ++checksStarted;
+        return guardsSettled(checksStarted, sweeps);
+    };
+
+    // Warm-up: whatever is made once on first use is made now.
+    for (int i = 0; i < 20; ++i) {
+        if (!updateOnce() || !tickOnce())
+            return fail("the warm-up did not finish");
+    }
+    const ProcessStats before = settledStats();
+    const double updatesStart = BenchLoop::monotonicSeconds();
+    for (int i = 0; i < updates; ++i) {
+        if (!updateOnce())
+            return fail("update " + std::to_string(i + 1) + " did not finish");
+    }
+    const double updatesSeconds = BenchLoop::monotonicSeconds() - updatesStart;
+    const ProcessStats afterUpdates = settledStats();
+    const int checksBeforeTicks = checksStarted;
+    const double ticksStart = BenchLoop::monotonicSeconds();
+    for (int i = 0; i < ticks; ++i) {
+        if (!tickOnce())
+            return fail("guard tick " + std::to_string(i + 1) + " did not finish");
+    }
+    const double ticksSeconds = BenchLoop::monotonicSeconds() - ticksStart;
+    const ProcessStats afterTicks = settledStats();
+
+    std::printf("{\"updates\": %d, \"ticks\": %d, \"profile_checks\": %d, \"tick_checks\": %d, "
+                "\"updates_seconds\": %.3f, \"ticks_seconds\": %.3f, \"guard_timers\": %d, "
+                "\"before\": %s, \"after_updates\": %s, \"after_ticks\": %s}\n",
+                updates, ticks, checksStarted, checksStarted - checksBeforeTicks, updatesSeconds, ticksSeconds,
+                host.guardTimerCount(), before.json().c_str(), afterUpdates.json().c_str(), afterTicks.json().c_str());
+    std::fflush(stdout);
+    return 0;
+}
