@@ -151,8 +151,16 @@ std::string ExamPages::documents(std::optional<std::size_t> pdfSize, std::option
                 "</main>\n<script>\nconst pdfSize = "
                     + size + ";\n" + std::string(kDocumentsScript) + "</script>\n"
                     + (offerAfterMs ? "<script>setTimeout(() => document.getElementById('pdf').click(), "
-                               + std::to_string(*offerAfterMs) + ");</script>\n"
+                               + std::to_string(*offerAfterMs) + ");\nsetTimeout(() => location.assign('/exam/finished'), "
+                               + std::to_string(2 * *offerAfterMs) + ");</script>\n"
                                     : std::string()));
+}
+
+std::string ExamPages::finished()
+{
+    return page("Sınav Tamamlandı", kBaseStyle,
+                "<main>\n<h1>Sınav tamamlandı</h1>\n<p>Cevaplarınız kaydedildi. Uygulamadan çıkabilirsiniz.</p>\n"
+                "</main>\n");
 }
 
 std::string ExamPages::answerSheet()

@@ -21,6 +21,8 @@ public:
     static std::string video(bool withPlayerWrapper, std::optional<int> goOnAfterMs);
     // A page with a focused text field that records the keys it receives.
     static std::string answerSheet();
+    // The last stop of a walk.
+    static std::string finished();
     // pdfSize, when given, is the exact byte length of the #pdf document.
     // With offerAfterMs the page offers its PDF by itself after that long.
     static std::string documents(std::optional<std::size_t> pdfSize, std::optional<int> offerAfterMs);

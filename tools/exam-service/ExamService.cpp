@@ -135,6 +135,8 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
         return HttpReply {200, kHTML, ExamPages::intro(options_.walkMs)};
     if (path.starts_with("/exam/playvideo/") && path.size() > std::string_view("/exam/playvideo/").size())
         return HttpReply {200, kHTML, ExamPages::video(true, options_.walkMs)};
+    if (path == "/exam/finished")
+        return HttpReply {200, kHTML, ExamPages::finished()};
     if (path == "/exam/answers")
         return HttpReply {200, kHTML, ExamPages::answerSheet()};
     if (path == "/exam/novideo")
