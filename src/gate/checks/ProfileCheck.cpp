@@ -12,14 +12,6 @@ Subprocess::Output runProfileTool(const Settings& settings)
 {
     return Subprocess::runAndRead(settings.profileToolPath, {"show"});
 }
-
-// Bytes that are not UTF-8 (and NUL) become U+FFFD one by one, so the text after them
-// stays searchable.
-bool outputNamesProfile(const std::string& output, const std::string& identifier)
-{
-    GCharPtr decoded(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
-    return std::string_view(decoded.get()).find(identifier) != std::string_view::npos;
-}
 }
 
 std::optional<bool> checkProfile(const Settings& settings)
@@ -31,6 +23,14 @@ std::optional<bool> checkProfile(const Settings& settings)
     }
     writeDiagnosticLine(std::to_string(output.standardOutput.size()) + " bytes");
     return outputNamesProfile(output.standardOutput, settings.requiredProfileIdentifier);
+}
+
+// Bytes that are not UTF-8 (and NUL) become U+FFFD one by one, so the text after them
+// stays searchable.
+bool outputNamesProfile(const std::string& output, const std::string& identifier)
+{
+    GCharPtr decoded(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
+    return std::string_view(decoded.get()).find(identifier) != std::string_view::npos;
 }
 
 bool isProfileInstalled(const Settings& settings)

@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include <optional>
+#include <string>
 
 // Whether the exam service's configuration profile is installed: the profile
 // tool (setting profileToolPath) is run with the one argument "show", and
@@ -20,5 +21,8 @@ std::optional<bool> checkProfile(const Settings& settings);
 // The guards' form, safe on any thread. False when the tool could not be
 // started ("Mobil konfigürasyon durumu kontrol edilemedi: …" written).
 bool isProfileInstalled(const Settings& settings);
+
+// The search both forms make in the tool's output.
+bool outputNamesProfile(const std::string& output, const std::string& identifier);
 
 }
