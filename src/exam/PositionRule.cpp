@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace PositionRule {
@@ -25,8 +26,11 @@ UniformDraw systemRandom()
     return [](double low, double high) {
         static std::mt19937_64 generator{std::random_device{}()};
         // uniform_real_distribution is half-open; nextafter closes the range.
-        std::uniform_real_distribution<double> distribution(low, std::nextafter(high, high + 1));
-        return std::min(distribution(generator), high);
+        std::uniform_real_distribution<double> fraction(0.0, std::nextafter(1.0, 2.0));
+        const double share = std::min(fraction(generator), 1.0);
+        // Weighted ends rather than low + share * (high - low): the width of
+        // a range near the largest double is not a finite number.
+        return std::clamp(low * (1 - share) + high * share, low, high);
     };
 }
 
@@ -39,7 +43,10 @@ std::optional<Point> nextPosition(const std::optional<ScreenSize>& screen, const
     }
     const double width = screen->width;
     const double height = screen->height;
-    const double videoHeight = geometry.maxHeight.value_or(height);
+    // A measured height that is not a finite number tells nothing about the
+    // video: the screen's height stands in, as when nothing was measured.
+    const double videoHeight
+        = geometry.maxHeight && std::isfinite(*geometry.maxHeight) ? *geometry.maxHeight : height;
 
     Point point;
     point.x = drawWithin(draw, width * 0.5, width - kMargin, point.keepInside);

@@ -1,7 +1,9 @@
 #include "DiagnosticCapture.h"
 #include "PositionRule.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 using namespace PositionRule;
@@ -34,6 +36,9 @@ TEST(PositionRule, DrawsWithinTheBoundsOfTheScreenAndTheVideo)
         {"video 400 high", {10, 20, 400}, {720, 1390}, {70, 350}},
         {"corner rule", {0.0, 0.0, 400}, {0, 1390}, {0, 850}},
         {"only x at zero", {0.0, 12.0, std::nullopt}, {720, 1390}, {70, 850}},
+        // A height that is no finite number counts as not measured.
+        {"height NaN", {10, 20, std::numeric_limits<double>::quiet_NaN()}, {720, 1390}, {70, 850}},
+        {"height infinite", {10, 20, std::numeric_limits<double>::infinity()}, {720, 1390}, {70, 850}},
     };
     for (const auto& c : cases) {
         for (bool high : {false, true}) {
@@ -62,6 +67,20 @@ TEST(PositionRule, SystemRandomStaysInsideTheClosedRange)
         EXPECT_LE(point->x, 1390);
         EXPECT_GE(point->y, 70);
         EXPECT_LE(point->y, 350);
+    }
+}
+
+TEST(PositionRule, SystemRandomStaysFiniteUpToTheLargestDouble)
+{
+    // A page can report a video of any finite height.
+    const auto draw = systemRandom();
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    for (int i = 0; i < 100; ++i) {
+        const auto point = nextPosition(ScreenSize{1440, 900}, VideoGeometry{10, 20, kLargest}, draw);
+        ASSERT_TRUE(point);
+        EXPECT_TRUE(std::isfinite(point->y));
+        EXPECT_GE(point->y, 70);
+        EXPECT_TRUE(std::isfinite(draw(-kLargest, kLargest)));
     }
 }
 
