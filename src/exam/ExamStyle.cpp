@@ -1,8 +1,6 @@
 #include "ExamStyle.h"
 
-#include <gdkmm/display.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
+#include "StyleSheet.h"
 
 namespace ExamStyle {
 namespace {
@@ -51,13 +49,6 @@ const char* const kStyleSheet = R"css(
 
 void install()
 {
-    static bool installed = false;
-    auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(kStyleSheet);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
+    StyleSheet::installOnce(kStyleSheet);
 }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Alert.h"
+#include "AnsweringAlerts.h"
 #include "ChildProcess.h"
+#include "GuiTestTools.h"
 #include "GObjectPtr.h"
 #include "MainLoopWait.h"
 #include "PageState.h"
@@ -69,21 +71,6 @@ private:
     std::string path_;
 };
 
-// Answers every alert with the same button and remembers what it was shown.
-class AnsweringAlerts final : public AlertPresenter {
-public:
-    explicit AnsweringAlerts(int answer) : answer_(answer) { }
-    int runModal(const Alert& alert) override
-    {
-        shown.push_back(alert);
-        return answer_;
-    }
-    std::vector<Alert> shown;
-
-private:
-    int answer_;
-};
-
 // A page host in a window of its own, on a fresh engine session, against the
 // loopback exam service; documents go to a temporary Downloads folder.
 class WebHostFixture : public testing::Test {
@@ -145,28 +132,7 @@ protected:
     }
 
     // The value of a script run in the page, as text; absent on an error.
-    std::optional<std::string> evaluate(const std::string& script)
-    {
-        struct Reply {
-            bool done = false;
-            std::optional<std::string> text;
-        } reply;
-        webkit_web_view_evaluate_javascript(
-            host_->webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
-            [](GObject* view, GAsyncResult* result, gpointer data) {
-                auto* reply = static_cast<Reply*>(data);
-                const GObjectPtr<JSCValue> value(
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
-                if (value) {
-                    const GCharPtr text(jsc_value_to_string(value.get()));
-                    reply->text = text.get();
-                }
-                reply->done = true;
-            },
-            &reply);
-        EXPECT_TRUE(waitUntil([&] { return reply.done; }));
-        return reply.text;
-    }
+    std::optional<std::string> evaluate(const std::string& script) { return evaluateScript(host_->webView(), script); }
 
     std::string currentAddress() const
     {

@@ -1,3 +1,4 @@
+#include "AnsweringAlerts.h"
 #include "DiagnosticCapture.h"
 #include "DocumentDownload.h"
 #include "GObjectPtr.h"
@@ -8,21 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The candidate's answer to the alert, given in advance.
-class AnsweringAlerts final : public AlertPresenter {
-public:
-    explicit AnsweringAlerts(int answer) : answer_(answer) { }
-    int runModal(const Alert& alert) override
-    {
-        shown.push_back(alert);
-        return answer_;
-    }
-    std::vector<Alert> shown;
-
-private:
-    int answer_;
-};
-
 // Everything queued on the main queue so far has run once this returns.
 void drainMainQueue()
 {
