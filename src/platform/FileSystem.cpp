@@ -141,7 +141,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
     return bytes;
 }
 
-Result writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
+Result writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::FILE* raw = std::fopen(path.c_str(), "wb");
     if (!raw)

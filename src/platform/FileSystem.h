@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // File operations that report failures as a readable description instead of
@@ -34,6 +35,6 @@ Result clearImmutable(const std::filesystem::path& path);
 Result createDirectories(const std::filesystem::path& folder);
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error);
 // Creates or overwrites the file in place (not atomically).
-Result writeWholeFile(const std::filesystem::path& path, const std::string& bytes);
+Result writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 }

@@ -1,13 +1,14 @@
 #include "DocumentDownload.h"
 
+#include "DataAddress.h"
 #include "Diagnostics.h"
 #include "DownloadFileName.h"
 #include "FileSystem.h"
 #include "GObjectPtr.h"
 #include "MainQueue.h"
 
-#include <libsoup/soup.h>
 #include <optional>
+#include <string_view>
 
 const char* const DocumentDownload::kBlobFetch = R"(
 async function fetchData(url) {
@@ -39,14 +40,22 @@ struct StringListDeleter {
 };
 using StringList = std::unique_ptr<gchar*, StringListDeleter>;
 
-std::optional<std::string> stringProperty(JSCValue* object, const char* name)
+// The property's text as the engine hands it over; null unless it is a string.
+GCharPtr textProperty(JSCValue* object, const char* name)
 {
     if (!jsc_value_object_has_property(object, name))
-        return std::nullopt;
+        return nullptr;
     const GObjectPtr<JSCValue> property(jsc_value_object_get_property(object, name));
     if (!property || !jsc_value_is_string(property.get()))
+        return nullptr;
+    return GCharPtr(jsc_value_to_string(property.get()));
+}
+
+std::optional<std::string> stringProperty(JSCValue* object, const char* name)
+{
+    const GCharPtr text = textProperty(object, name);
+    if (!text)
         return std::nullopt;
-    const GCharPtr text(jsc_value_to_string(property.get()));
     return std::string(text.get());
 }
 
@@ -70,7 +79,8 @@ void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& des
     const std::filesystem::path file = *folder / fileName;
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    const auto written = FileSystem::writeWholeFile(file, std::string(data ? data : "", size));
+    // Written from where it was decoded: a large document is not copied again.
+    const auto written = FileSystem::writeWholeFile(file, std::string_view(data ? data : "", size));
     if (!written.ok) {
         writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
         return;
@@ -128,8 +138,10 @@ void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* val
         return;
     }
     const auto mimeType = isDictionary(value) ? stringProperty(value, "mimeType") : std::nullopt;
-    const auto dataURL = mimeType ? stringProperty(value, "dataURL") : std::nullopt;
-    if (!dataURL || !g_uri_is_valid(dataURL->c_str(), G_URI_FLAGS_ENCODED, nullptr)) {
+    // Kept as the engine's own text: a document's data address can be tens of
+    // megabytes.
+    DataAddress dataURL(mimeType ? textProperty(value, "dataURL") : nullptr);
+    if (!dataURL.isValidURI()) {
         writeDiagnosticLine("Veri çözülemedi.");
         return;
     }
@@ -138,7 +150,7 @@ void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* val
     const std::string fileName = DownloadFileName::make(blobAddress, *mimeType, now.get());
     writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
     // A data address that does not decode is dropped without a word.
-    const GBytesPtr bytes(soup_uri_decode_data_uri(dataURL->c_str(), nullptr));
+    const GBytesPtr bytes = dataURL.takeBytes();
     if (bytes)
         save(fileName, bytes.get(), desktop);
 }
