@@ -71,7 +71,10 @@ private:
     }
     static void failed(WebKitDownload*, GError* error, gpointer self)
     {
-        static_cast<EngineDownload*>(self)->error = error ? error->message : "failed";
+        auto* download = static_cast<EngineDownload*>(self);
+        download->error = error ? std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code)
+                + ": " + error->message
+                                : std::string("failed");
     }
 
     std::filesystem::path destination_;
@@ -143,9 +146,11 @@ int main(int argc, char** argv)
         [folder](std::string*) -> std::optional<std::filesystem::path> { return folder; },
         [](const std::filesystem::path&) {},
     };
+    // Declared before the host so the host lets the view go first, while
+    // the window still holds it.
+    Gtk::Window window;
     auto model = std::make_shared<WebViewModel>(origin + "/exam/documents?size=" + std::to_string(size));
     WebViewHost host(model, engine, settings, desktop);
-    Gtk::Window window;
     window.set_child(host.widget());
     window.set_default_size(1200, 800);
     window.present();
@@ -153,12 +158,16 @@ int main(int argc, char** argv)
         return fail("the documents page did not load");
 
     // The document is built in the page as its PDF button builds it; only
-    // offering it is measured.
-    const auto blobAddress = evaluate(host.webView(),
-                                      "window.benchDocument = URL.createObjectURL(new Blob([makePdf(pdfSize)], "
-                                      "{ type: 'application/pdf' })); window.benchDocument");
+    // offering it is measured. A first fetch returns once the engine knows
+    // the blob address, which it learns asynchronously.
+    const auto blobAddress = evaluate(host.webView(), R"(
+window.benchDocument = URL.createObjectURL(new Blob([makePdf(pdfSize)], { type: 'application/pdf' }));
+fetch(window.benchDocument).then(response => response.body.cancel()).then(() => { window.benchReady = true; });
+window.benchDocument)");
     if (!blobAddress || !blobAddress->starts_with("blob:"))
         return fail("the page made no blob address");
+    if (!BenchLoop::waitUntil([&] { return evaluate(host.webView(), "window.benchReady === true") == "true"; }, 60s))
+        return fail("the engine did not take the blob address");
     BenchLoop::runFor(300ms);
     const ProcessStats before = ProcessStats::now();
 

@@ -3,7 +3,7 @@
 // updates and a simulated hour of guard ticks, each waited for until its
 // work (page scripts, profile check) is done. Reports the timers, threads,
 // file descriptors and memory of this (the UI) process before and after:
-//   korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N]
+//   korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N] [--warm-up SECONDS]
 // Prints one JSON object on the last line of stdout.
 
 #include "BenchLoop.h"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <gtkmm/window.h>
 #include <iostream>
+#include <vector>
 
 namespace {
 using namespace std::chrono_literals;
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     std::string profileTool;
     int updates = 1000;
     int ticks = 360;
+    double warmUpSeconds = 15;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
@@ -61,9 +63,12 @@ int main(int argc, char** argv)
             updates = std::stoi(value);
         else if (name == "--ticks")
             ticks = std::stoi(value);
+        else if (name == "--warm-up")
+            warmUpSeconds = std::stod(value);
     }
     if (origin.empty() || profileTool.empty())
-        return fail("usage: korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N]");
+        return fail("usage: korvalis-bench-long-exam --origin URL --profile-tool PATH [--updates N] [--ticks N] "
+                    "[--warm-up SECONDS]");
 
     DesktopApplication application("com.marlowen.korvalis.bench");
     application.gtkApplication()->register_application();
@@ -82,7 +87,11 @@ int main(int argc, char** argv)
                                    });
     // The login page goes on to the intro at once, whose token tells the
     // host the candidate's identity, as in an exam.
+    // Made before the host so the host lets the view go first, while the
+    // window still holds it.
+    auto window = std::make_shared<Gtk::Window>();
     auto model = std::make_shared<WebViewModel>(origin + "/login/login?param=Unknown&auto=1");
+    const double hostStart = BenchLoop::monotonicSeconds();
     WebViewHost host(model, engine, settings, DownloadDesktop {});
     int checksStarted = 0;
     host.setGuardTickHook([&] {
@@ -91,7 +100,6 @@ int main(int argc, char** argv)
         if (!wasRunning)
             ++checksStarted;
     });
-    auto window = std::make_shared<Gtk::Window>();
     window->set_child(host.widget());
     window->set_default_size(1200, 800);
     application.adoptWindow(window);
@@ -124,19 +132,27 @@ int main(int argc, char** argv)
         return guardsSettled(checksStarted, sweeps);
     };
 
-    // Warm-up: whatever is made once on first use is made now.
-    for (int i = 0; i < 20; ++i) {
+    // Warm-up: whatever is made once on first use is made now, and the
+    // engine's own start-up work is done (its memory monitor, for one, opens
+    // its files some seconds after the engine starts).
+    for (int i = 0; i < 20 || BenchLoop::monotonicSeconds() - hostStart < warmUpSeconds; ++i) {
         if (!updateOnce() || !tickOnce())
             return fail("the warm-up did not finish");
     }
-    const ProcessStats before = settledStats();
+    // Checkpoints along the way tell a one-off allocation (a step) from
+    // growth with the number of updates (a slope).
+    std::vector<std::pair<std::string, ProcessStats>> checkpoints;
+    const auto descriptorsBefore = openFileDescriptors();
+    checkpoints.emplace_back("before", settledStats());
     const double updatesStart = BenchLoop::monotonicSeconds();
     for (int i = 0; i < updates; ++i) {
         if (!updateOnce())
             return fail("update " + std::to_string(i + 1) + " did not finish");
+        if ((i + 1) % 250 == 0 && i + 1 < updates)
+            checkpoints.emplace_back(std::to_string(i + 1) + " updates", settledStats());
     }
     const double updatesSeconds = BenchLoop::monotonicSeconds() - updatesStart;
-    const ProcessStats afterUpdates = settledStats();
+    checkpoints.emplace_back(std::to_string(updates) + " updates", settledStats());
     const int checksBeforeTicks = checksStarted;
     const double ticksStart = BenchLoop::monotonicSeconds();
     for (int i = 0; i < ticks; ++i) {
@@ -144,13 +160,23 @@ int main(int argc, char** argv)
             return fail("guard tick " + std::to_string(i + 1) + " did not finish");
     }
     const double ticksSeconds = BenchLoop::monotonicSeconds() - ticksStart;
-    const ProcessStats afterTicks = settledStats();
+    checkpoints.emplace_back(std::to_string(ticks) + " guard ticks", settledStats());
 
+    // What the descriptors opened meanwhile are, for whoever reads the numbers.
+    std::string opened;
+    for (const auto& [descriptor, target] : openFileDescriptors()) {
+        const auto before = descriptorsBefore.find(descriptor);
+        if (before == descriptorsBefore.end() || before->second != target)
+            opened += std::string(opened.empty() ? "" : ", ") + "\"" + std::to_string(descriptor) + " " + target + "\"";
+    }
+    std::string points;
+    for (const auto& [label, stats] : checkpoints)
+        points += std::string(points.empty() ? "" : ", ") + "{\"label\": \"" + label + "\", \"stats\": " + stats.json() + "}";
     std::printf("{\"updates\": %d, \"ticks\": %d, \"profile_checks\": %d, \"tick_checks\": %d, "
                 "\"updates_seconds\": %.3f, \"ticks_seconds\": %.3f, \"guard_timers\": %d, "
-                "\"before\": %s, \"after_updates\": %s, \"after_ticks\": %s}\n",
+                "\"checkpoints\": [%s], \"opened_descriptors\": [%s]}\n",
                 updates, ticks, checksStarted, checksStarted - checksBeforeTicks, updatesSeconds, ticksSeconds,
-                host.guardTimerCount(), before.json().c_str(), afterUpdates.json().c_str(), afterTicks.json().c_str());
+                host.guardTimerCount(), points.c_str(), opened.c_str());
     std::fflush(stdout);
     return 0;
 }

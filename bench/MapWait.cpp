@@ -1,8 +1,10 @@
 // Launches a program and waits until a window of that program is mapped,
 // from X11 events rather than polling:
-//   korvalis-bench-mapwait [--timeout SECONDS] -- PROGRAM [ARGS...]
-// Prints "pid=N launch=T mapped=T" (CLOCK_MONOTONIC seconds) and exits, leaving
-// the program running; exits 1 without "mapped=" when the time is up.
+//   korvalis-bench-mapwait [--timeout SECONDS] [--log FILE] -- PROGRAM [ARGS...]
+// Prints "pid=N launch=T mapped=T window=ID" (CLOCK_MONOTONIC seconds) and exits, leaving
+// the program running; exits 1 without "mapped=" when the time is up. With
+// --log the program's output goes to FILE, so that a reader of this helper's
+// output is not held up by the program.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -58,10 +61,13 @@ bool isViewable(Display* display, Window window)
 int main(int argc, char** argv)
 {
     double timeout = 60;
+    const char* logFile = nullptr;
     int first = 1;
     for (; first < argc; ++first) {
         if (std::strcmp(argv[first], "--timeout") == 0 && first + 1 < argc)
             timeout = std::atof(argv[++first]);
+        else if (std::strcmp(argv[first], "--log") == 0 && first + 1 < argc)
+            logFile = argv[++first];
         else if (std::strcmp(argv[first], "--") == 0) {
             ++first;
             break;
@@ -69,7 +75,7 @@ int main(int argc, char** argv)
             break;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: korvalis-bench-mapwait [--timeout SECONDS] -- PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: korvalis-bench-mapwait [--timeout SECONDS] [--log FILE] -- PROGRAM [ARGS...]\n");
         return 2;
     }
 
@@ -91,6 +97,13 @@ int main(int argc, char** argv)
     const pid_t pid = fork();
     if (pid == 0) {
         close(ConnectionNumber(display));
+        if (logFile) {
+            const int log = open(logFile, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (log >= 0) {
+                dup2(log, STDOUT_FILENO);
+                dup2(log, STDERR_FILENO);
+            }
+        }
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "korvalis-bench-mapwait: cannot run %s: %s\n", argv[first], std::strerror(errno));
         _exit(127);
@@ -110,13 +123,13 @@ int main(int argc, char** argv)
                 XSync(display, False);
                 // Mapped before the selection took hold.
                 if (isViewable(display, window) && mappedBy(window)) {
-                    std::printf(" mapped=%.6f\n", monotonicSeconds());
+                    std::printf(" mapped=%.6f window=0x%lx\n", monotonicSeconds(), window);
                     return 0;
                 }
             } else if (event.type == MapNotify) {
                 const double mapped = monotonicSeconds();
                 if (mappedBy(event.xmap.window)) {
-                    std::printf(" mapped=%.6f\n", mapped);
+                    std::printf(" mapped=%.6f window=0x%lx\n", mapped, event.xmap.window);
                     return 0;
                 }
             }

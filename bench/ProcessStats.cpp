@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 long statusValue(const std::string& status, const std::string& key)
@@ -53,4 +54,19 @@ int countAttachedSources(GMainContext* context)
             ++count;
     }
     return count;
+}
+
+std::map<int, std::string> openFileDescriptors()
+{
+    std::map<int, std::string> descriptors;
+    std::error_code error;
+    const std::string listing = "/proc/" + std::to_string(getpid()) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        // The listing's own descriptor is not one of ours.
+        if (!error && target == listing)
+            continue;
+        descriptors[std::stoi(entry.path().filename().string())] = error ? "?" : target.string();
+    }
+    return descriptors;
 }

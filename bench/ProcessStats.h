@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glib.h>
+#include <map>
 #include <string>
 
 // What this process holds at one moment, read from /proc/self.
@@ -16,6 +17,9 @@ struct ProcessStats {
     static ProcessStats now();
     std::string json() const;
 };
+
+// What each open file descriptor of this process refers to.
+std::map<int, std::string> openFileDescriptors();
 
 // Sources attached (and not destroyed) on the context. Source ids are handed
 // out in increasing order per context, so every live one is below the id a
