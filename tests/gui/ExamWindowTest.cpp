@@ -189,10 +189,13 @@ TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)
 
     runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "a"});
     // Modifier presses of their own are not what this is about.
-    const std::string keysSeen = "window.keysSeen.filter(key => key !== 'Shift').join(',')";
+    const std::string keysSeen
+        = "window.keysSeen.filter(key => !['Shift', 'Control', 'Meta', 'OS', 'Super'].includes(key)).join(',')";
     ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a"; }));
 
-    runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape", "shift+Escape", "b", "Return"});
+    // (Alt+Escape belongs to the window manager here and never reaches us.)
+    runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape", "shift+Escape", "ctrl+Escape",
+                    "ctrl+shift+Escape", "super+Escape", "b", "Return"});
     ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a,b,Enter"; }))
         << evaluate(screen, keysSeen).value_or("?");
     EXPECT_EQ(evaluate(screen, "document.getElementById('answer').value"), "ab");
