@@ -62,8 +62,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
         ::close(err[0]);
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
     }
-    stdoutReader_ = std::thread([this, fd = out[0]] { readInto(fd, stdoutLines_, stdoutRaw_); });
-    stderrReader_ = std::thread([this, fd = err[0]] { readInto(fd, stderrLines_, stderrRaw_); });
+    stdoutReader_ = std::thread(readInto, out[0], output_, false);
+    stderrReader_ = std::thread(readInto, err[0], output_, true);
 }
 
 ChildProcess::~ChildProcess()
@@ -79,31 +79,33 @@ ChildProcess::~ChildProcess()
         stderrReader_.detach();
 }
 
-void ChildProcess::readInto(int fd, std::vector<std::string>& lines, std::string& raw)
+void ChildProcess::readInto(int fd, std::shared_ptr<Output> output, bool standardError)
 {
+    auto& lines = standardError ? output->stderrLines : output->stdoutLines;
+    auto& raw = standardError ? output->stderrRaw : output->stdoutRaw;
     char buffer[4096];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count <= 0)
             break;
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(output->mutex);
         raw.append(buffer, static_cast<std::size_t>(count));
         std::size_t newline;
         while ((newline = raw.find('\n')) != std::string::npos) {
             lines.push_back(raw.substr(0, newline));
             raw.erase(0, newline + 1);
         }
-        changed_.notify_all();
+        output->changed.notify_all();
     }
     ::close(fd);
 }
 
 std::optional<std::string> ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(output_->mutex);
     std::optional<std::string> found;
-    changed_.wait_for(lock, timeout, [&] {
-        for (const auto& line : stdoutLines_)
+    output_->changed.wait_for(lock, timeout, [&] {
+        for (const auto& line : output_->stdoutLines)
             if (line.find(text) != std::string::npos) {
                 found = line;
                 return true;
@@ -115,17 +117,17 @@ std::optional<std::string> ChildProcess::waitForLine(const std::string& text, st
 
 std::vector<std::string> ChildProcess::outputLines()
 {
-    std::lock_guard lock(mutex_);
-    return stdoutLines_;
+    std::lock_guard lock(output_->mutex);
+    return output_->stdoutLines;
 }
 
 std::string ChildProcess::errorOutput()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(output_->mutex);
     std::string all;
-    for (const auto& line : stderrLines_)
+    for (const auto& line : output_->stderrLines)
         all += line + "\n";
-    return all + stderrRaw_;
+    return all + output_->stderrRaw;
 }
 
 void ChildProcess::signal(int number)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,16 +33,22 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
-    void readInto(int fd, std::vector<std::string>& lines, std::string& raw);
+    // What the reader threads collect. They hold it too: a child's own
+    // children (web engine processes) may keep the pipes open and write to
+    // them after this object is gone.
+    struct Output {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> stdoutLines;
+        std::vector<std::string> stderrLines;
+        std::string stdoutRaw;
+        std::string stderrRaw;
+    };
+    static void readInto(int fd, std::shared_ptr<Output> output, bool standardError);
 
     int pid_ = -1;
     std::optional<int> exitStatus_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> stdoutLines_;
-    std::vector<std::string> stderrLines_;
-    std::string stdoutRaw_;
-    std::string stderrRaw_;
+    std::shared_ptr<Output> output_ = std::make_shared<Output>();
     std::thread stdoutReader_;
     std::thread stderrReader_;
 };
