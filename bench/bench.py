@@ -357,15 +357,22 @@ class Bench:
                 Path(self.args.screenshots).mkdir(parents=True, exist_ok=True)
                 subprocess.run(["import", "-window", "root", f"{self.args.screenshots}/memory-{name}-{run + 1}.png"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=30)
-            totals = []
+            samples = []
             for _ in range(3):
-                tree = [pid] + descendants(pid)
-                totals.append(sum(pss_kib(member) for member in tree))
+                by_process = {}
+                for member in [pid] + descendants(pid):
+                    kind = "UI process" if member == pid else command_name(member)
+                    by_process[kind] = by_process.get(kind, 0) + pss_kib(member) / 1024
+                samples.append(by_process)
                 time.sleep(1)
-            processes = sorted(command_name(member) for member in [pid] + descendants(pid))
-            return statistics.median(totals) / 1024, processes
+            # The sample with the median total, whole.
+            samples.sort(key=lambda sample: sum(sample.values()))
+            chosen = samples[len(samples) // 2]
+            breakdowns[name].append(chosen)
+            return sum(chosen.values()), sorted(chosen)
 
         process_lists = {}
+        breakdowns = {"korvalis": [], "minibrowser": []}
 
         def korvalis(run):
             home = Home(self.work)
@@ -409,10 +416,11 @@ class Bench:
                 home.remove()
 
         try:
-            results = self.interleaved(self.args.runs, ("korvalis", korvalis), ("minibrowser", minibrowser))
+            results = self.interleaved(self.args.runs + 4, ("korvalis", korvalis), ("minibrowser", minibrowser))
         finally:
             service.stop()
         results["processes"] = process_lists
+        results["breakdowns"] = breakdowns
         return results
 
     # 3. saving a document ------------------------------------------------------
@@ -515,12 +523,15 @@ def table(results, args):
         ratio = k / m
         rows.append(("Memory: PSS of the program and its WebKit processes, video page loaded",
                      f"{k:.1f} MB", f"{m:.1f} MB", f"{ratio:.2f}", "≤ 1.10", verdict(ratio <= 1.10)))
-        processes = r.get("processes", {})
+        def breakdown(side):
+            kinds = sorted({kind for sample in r["breakdowns"][side] for kind in sample})
+            return ", ".join(f"{kind} {statistics.median(sample.get(kind, 0) for sample in r['breakdowns'][side]):.1f}"
+                             for kind in kinds)
+
         notes.append(f"Memory runs: Korvalis {runs_text(r['korvalis'], 'MB', 1)}; MiniBrowser "
-                     f"{runs_text(r['minibrowser'], 'MB', 1)}. Processes summed: Korvalis "
-                     f"{', '.join(processes.get('korvalis', []))}; MiniBrowser "
-                     f"{', '.join(processes.get('minibrowser', []))}. Sampled {args.settle:.0f} s after the "
-                     "page was requested, median of three samples 1 s apart.")
+                     f"{runs_text(r['minibrowser'], 'MB', 1)}. Sampled {args.settle:.0f} s after the page was "
+                     "requested, median of three samples 1 s apart. Median PSS by process (MB): Korvalis "
+                     f"{breakdown('korvalis')}; MiniBrowser {breakdown('minibrowser')}.")
     if "save" in results:
         r = results["save"]
         host_time = statistics.median(run["seconds"] for run in r["host"])
@@ -581,10 +592,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--minibrowser", required=True)
-    parser.add_argument("--runs", type=int, default=5, help="runs of each side (start-up gets two more)")
+    parser.add_argument("--runs", type=int, default=5,
+                        help="runs of each side (start-up gets two more, memory four more)")
     parser.add_argument("--only", default="startup,memory,save,long")
     parser.add_argument("--settle", type=float, default=6.0, help="seconds between the video page and sampling")
     parser.add_argument("--markdown", help="also write the table and notes to this file")
+    parser.add_argument("--table", help="where bench/run collects the table")
     parser.add_argument("--screenshots", help="save the screen of each memory run in this folder")
     args = parser.parse_args()
 
@@ -609,6 +622,8 @@ def main():
     output = [f"Machine: {machine()}.", "", text, ""] + [f"- {note}" for note in notes]
     output.append(f"- Whole run: {(time.monotonic() - started) / 60:.1f} min, {time.strftime('%Y-%m-%d')}.")
     print("\n".join(output))
+    if args.table:
+        Path(args.table).write_text("\n".join(output) + "\n")
     if args.markdown:
         Path(args.markdown).write_text("\n".join(output) + "\n")
 
