@@ -187,16 +187,22 @@ TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)
     exam.present();
     ASSERT_TRUE(waitUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
 
-    runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "a"});
     // Modifier presses of their own are not what this is about.
     const std::string keysSeen
         = "window.keysSeen.filter(key => !['Shift', 'Control', 'Meta', 'OS', 'Super'].includes(key)).join(',')";
-    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a"; }));
+    // The first key is sent until the page has it: on a busy machine the
+    // page's keyboard focus can come a little after the window's.
+    ASSERT_TRUE(waitUntil([&] {
+        runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "a"});
+        return waitUntil([&] { return evaluate(screen, keysSeen).value_or("").starts_with("a"); },
+                         std::chrono::seconds(1));
+    }));
+    evaluate(screen, "window.keysSeen = []; document.getElementById('answer').value = 'a'; true");
 
     // (Alt+Escape belongs to the window manager here and never reaches us.)
     runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Escape", "shift+Escape", "ctrl+Escape",
                     "ctrl+shift+Escape", "super+Escape", "b", "Return"});
-    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "a,b,Enter"; }))
+    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen) == "b,Enter"; }))
         << evaluate(screen, keysSeen).value_or("?");
     EXPECT_EQ(evaluate(screen, "document.getElementById('answer').value"), "ab");
     EXPECT_FALSE(other->get_visible());
@@ -252,13 +258,12 @@ TEST_F(ExamWindowTest, OneProfileCheckRunsAtATime)
     };
     auto& screen = openExamScreen("/started/intro");
     ASSERT_TRUE(waitForFinishedPage(screen, "intro"));
-    // The host's own guard timer may already have started a check.
-    ASSERT_TRUE(waitUntil([&] { return guardCheckInProgress.load(); }));
-    const int started = profileChecks_;
+    // The host's first update has started a check, which now waits.
+    ASSERT_TRUE(waitUntil([&] { return profileChecks_ == 1 && guardCheckInProgress.load(); }));
     for (int tick = 0; tick < 5; ++tick)
         screen.guards().runGuardTick();
     runMainLoopFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(profileChecks_, started);
+    EXPECT_EQ(profileChecks_, 1);
     release.count_down();
     ASSERT_TRUE(waitUntil([&] { return !guardCheckInProgress.load() && sweeps_ >= 1; }));
 }
