@@ -19,10 +19,10 @@ WebViewHost::WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngin
     : viewModel_(std::move(viewModel))
     , settings_(std::move(settings))
     , state_(state)
-    , coordinator_(viewModel_, state_, std::move(desktop))
     // Our own reference; the container the widget is placed in takes another.
     , webView_(adoptGObject(WEBKIT_WEB_VIEW(g_object_ref_sink(
           g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engine.networkSession(), nullptr)))))
+    , coordinator_(viewModel_, state_, std::move(desktop))
 {
     configure();
     modelChanged_ = viewModel_->signalChanged().connect([this] { setNeedsUpdate(); });

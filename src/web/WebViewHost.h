@@ -53,8 +53,10 @@ private:
     std::shared_ptr<WebViewModel> viewModel_;
     Settings settings_;
     PageState& state_;
-    Coordinator coordinator_;
+    // Declared before the coordinator, which disconnects from the view when it
+    // goes: the view must outlive it.
     GObjectPtr<WebKitWebView> webView_;
+    Coordinator coordinator_;
     std::unique_ptr<RepeatingTimer> guardTimer_;
     std::function<void()> guardTickHook_;
     sigc::connection modelChanged_;
