@@ -46,6 +46,30 @@ TEST(FaultRun, WithTheEchoServiceDownTheExamWindowStaysEmptyWhileTheVersionCheck
     EXPECT_EQ(korvalis.waitForExit(), 0);
 }
 
+// The echo service is read while the main thread waits; one that takes the
+// request and never answers must not keep the window frozen and deaf to a
+// termination request for ever. (Takes the read's time-out, about a minute.)
+TEST(FaultRun, AnEchoServiceThatNeverAnswersIsGivenUpAndTheRunStillEnds)
+{
+    ExamServiceProcess service;
+    // Its version endpoint takes requests and never answers: the echo here.
+    ExamServiceProcess silent({"--version-reply", "hang"});
+    const auto profiles = installedProfiles();
+    auto settings = settingsFor(service);
+    settings["publicAddressEchoURL"] = silent.origin() + "/api/v1/identity/version/config";
+    KorvalisRun run(settings, {{"KORVALIS_PROFILE_DIR", profiles->path().string()}});
+    auto& korvalis = run.process();
+
+    ASSERT_TRUE(openExamWindow(run)) << korvalis.errorOutput();
+    ASSERT_TRUE(eventually([&] {
+        return silent.process().errorOutput().find("/api/v1/identity/version/config paused") != std::string::npos;
+    }));
+    // Asked to end while it waits: it ends once the read has given up.
+    korvalis.signal(SIGTERM);
+    EXPECT_TRUE(korvalis.waitForLine("asdasdasdasd: nil", 120s));
+    EXPECT_EQ(korvalis.waitForExit(30s), 0);
+}
+
 // After the end of a run that reached the intro page (the exam site set its
 // session cookie on the way), by a termination request or by a kill.
 TEST(FaultRun, NoCookieStorageOrCacheOfTheExamIsLeftAfterAnEndOrAKill)
