@@ -18,22 +18,14 @@ using namespace std::chrono_literals;
 // process can only be looked at, not awaited).
 inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return waitUntil(condition, timeout);
 }
 
 // A profile folder with the shipped profile installed by the real tool.
 inline std::unique_ptr<TempFolder> installedProfiles()
 {
     auto profiles = std::make_unique<TempFolder>();
-    ChildProcess install({korvalisProfilesBinary(), "install", KORVALIS_SOURCE_DIR "/resources/korvalis.mobileconfig"},
-                         {{"KORVALIS_PROFILE_DIR", profiles->path().string()}});
-    EXPECT_EQ(install.waitForExit(), 0) << install.errorOutput();
+    EXPECT_TRUE(installShippedProfile(profiles->path()));
     return profiles;
 }
 
@@ -41,10 +33,7 @@ inline std::unique_ptr<TempFolder> installedProfiles()
 // profile folder given in the environment.
 inline std::map<std::string, std::string> settingsFor(const ExamServiceProcess& service)
 {
-    return {{"examServiceOrigin", service.origin()},
-            {"publicAddressEchoURL", service.origin() + "/"},
-            {"versionConfigOrigin", service.origin()},
-            {"profileToolPath", korvalisProfilesBinary()}};
+    return loopbackSettings(service);
 }
 
 inline std::map<std::string, int> geometryOf(const std::string& window)
@@ -69,8 +58,7 @@ inline std::size_t visibleWindowCount(int pid)
 
 inline bool isFullScreen(const std::string& window)
 {
-    return runCommand({"/usr/bin/xprop", "-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN")
-        != std::string::npos;
+    return KorvalisRun::isFullScreen(window);
 }
 
 // Presses "Uygulamayı Aç" (the first button of the gate's column), agrees to

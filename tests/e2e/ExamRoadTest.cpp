@@ -1,4 +1,4 @@
-#include "KorvalisRun.h"
+#include "ExamEntry.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -10,87 +10,18 @@
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::map<std::string, int> geometryOf(const std::string& window)
-{
-    std::map<std::string, int> geometry;
-    std::istringstream shell(runCommand({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}));
-    for (std::string line; std::getline(shell, line);)
-        if (const auto equals = line.find('='); equals != std::string::npos)
-            geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    return geometry;
-}
+using namespace ExamEntry;
 
 void clickAt(int x, int y)
 {
     runCommand({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-// Top-level windows of the process that the window manager shows: the
-// application's windows and its alerts.
-std::size_t visibleWindowCount(int pid)
-{
-    std::istringstream listing(runCommand({"/usr/bin/wmctrl", "-lp"}));
-    std::size_t count = 0;
-    for (std::string id, desktop, owner, rest; listing >> id >> desktop >> owner && std::getline(listing, rest);)
-        count += owner == std::to_string(pid);
-    return count;
-}
-
-bool isFullScreen(const std::string& window)
-{
-    return runCommand({"/usr/bin/xprop", "-id", window, "_NET_WM_STATE"}).find("_NET_WM_STATE_FULLSCREEN")
-        != std::string::npos;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
-
-void screenshot(const std::string& name)
-{
-    const char* folder = std::getenv("KORVALIS_TEST_ARTIFACTS");
-    const fs::path artifacts = folder && *folder ? folder : "test-artifacts";
-    fs::create_directories(artifacts);
-    runCommand({"/usr/bin/import", "-window", "root", (artifacts / (name + ".png")).string()});
-}
-
-// Whatever the web engine could have left of the exam's site on disk.
-std::vector<fs::path> webDataUnder(const fs::path& folder)
-{
-    static const std::regex engineData("(webkit|cookie|localstorage|indexeddb|websql|cachestorage|"
-                                       "serviceworker|hsts|networkcache|127\\.0\\.0\\.1)",
-                                       std::regex::icase);
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const auto text = entry.path().string();
-        if (text.find("mesa_shader_cache") == std::string::npos && std::regex_search(entry.path().filename().string(), engineData))
-            found.push_back(entry.path());
-    }
-    return found;
-}
-
 TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
 {
     ExamServiceProcess service({"--walk", "2500"});
-    TempFolder profiles;
-    {
-        ChildProcess install({korvalisProfilesBinary(), "install", KORVALIS_SOURCE_DIR "/resources/korvalis.mobileconfig"},
-                             {{"KORVALIS_PROFILE_DIR", profiles.path().string()}});
-        ASSERT_EQ(install.waitForExit(), 0) << install.errorOutput();
-    }
-    KorvalisRun run({{"examServiceOrigin", service.origin()},
-                     {"publicAddressEchoURL", service.origin() + "/"},
-                     {"versionConfigOrigin", service.origin()},
-                     {"profileToolPath", korvalisProfilesBinary()}},
-                    {{"KORVALIS_PROFILE_DIR", profiles.path().string()}});
+    const auto profiles = installedProfiles();
+    KorvalisRun run(settingsFor(service), {{"KORVALIS_PROFILE_DIR", profiles->path().string()}});
     auto& korvalis = run.process();
     writeFile(run.cachesFolder() / "left-over", "x");
 
@@ -101,7 +32,7 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
     // 2. The gate's checks: the version is current, the profile is there.
     ASSERT_TRUE(korvalis.waitForLine("Mevcut Sürüm: 1.0.0 - Gerekli Sürüm: 1.0.0"));
     ASSERT_TRUE(korvalis.waitForLine(" bytes"));
-    screenshot("road-1-gate");
+    saveScreenshot("road-1-gate");
 
     // 3. "Uygulamayı Aç", the first button of the gate's column.
     const auto gateGeometry = geometryOf(*gate);
@@ -138,7 +69,7 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
     ASSERT_TRUE(korvalis.waitForLine("Overlay removed successfully and viewModel updated."));
     ASSERT_TRUE(korvalis.waitForLine("FullScreen startTextMovement"));
     std::this_thread::sleep_for(1s);
-    screenshot("road-2-video");
+    saveScreenshot("road-2-video");
 
     // 9. A blob document saved to the Downloads folder; the alert is answered.
     const auto saved = korvalis.waitForLine(".pdf başarıyla indirildi.");
