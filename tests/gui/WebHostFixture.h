@@ -116,20 +116,8 @@ protected:
         return finished && guardTicks_ > ticksBefore;
     }
 
-    // Returns once everything already queued on the main loop, idle work
-    // included, has run.
-    void drainMainLoop()
-    {
-        bool drained = false;
-        g_idle_add_full(
-            G_PRIORITY_LOW,
-            +[](gpointer data) {
-                *static_cast<bool*>(data) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &drained, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return drained; }));
-    }
+    // Returns once everything already queued on the main loop has run.
+    void drainMainLoop() { ASSERT_TRUE(::drainMainLoop()); }
 
     // The value of a script run in the page, as text; absent on an error.
     std::optional<std::string> evaluate(const std::string& script) { return evaluateScript(host_->webView(), script); }

@@ -19,3 +19,17 @@ void runMainLoopFor(std::chrono::milliseconds duration)
 {
     waitUntil([] { return false; }, duration);
 }
+
+bool drainMainLoop(std::chrono::milliseconds timeout)
+{
+    bool drained = false;
+    // Lowest priority: it runs after every idle callback queued before it.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        +[](gpointer data) {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &drained, nullptr);
+    return waitUntil([&] { return drained; }, timeout);
+}

@@ -9,3 +9,6 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Runs the main context for a while: for checking that something does NOT
 // happen within a reasonable time.
 void runMainLoopFor(std::chrono::milliseconds duration);
+// Returns once everything already queued on the main context, idle work
+// included, has run; false when that did not happen in time.
+bool drainMainLoop(std::chrono::milliseconds timeout = std::chrono::seconds(20));

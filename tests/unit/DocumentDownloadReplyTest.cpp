@@ -9,14 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Everything queued on the main queue so far has run once this returns.
-void drainMainQueue()
-{
-    bool reached = false;
-    MainQueue::post([&] { reached = true; });
-    ASSERT_TRUE(waitUntil([&] { return reached; }));
-}
-
 class DocumentDownloadReplyTest : public testing::Test {
 protected:
     std::vector<std::string> handle(const std::string& blobAddress, const char* reply)
@@ -123,7 +115,7 @@ TEST_F(DocumentDownloadReplyTest, RepliesThatCannotBeUsedSaveNothing)
               std::vector<std::string> {"Veri çözümlenemedi: TypeError: Load failed"});
 
     EXPECT_FALSE(std::filesystem::exists(downloads_));
-    drainMainQueue();
+    ASSERT_TRUE(drainMainLoop());
     EXPECT_TRUE(alerts_->shown.empty());
 }
 
@@ -142,7 +134,7 @@ TEST_F(DocumentDownloadReplyTest, AFailedWriteIsReportedWithoutAnAlert)
     EXPECT_EQ(handle("blob:http://h/other", "({dataURL: 'data:application/pdf;base64,eA==', mimeType: ''})"),
               (std::vector<std::string> {"Blob dosyası bulundu, indiriliyor.",
                                          "Dosya kaydedilirken bir hata oluştu: no home folder"}));
-    drainMainQueue();
+    ASSERT_TRUE(drainMainLoop());
     EXPECT_TRUE(alerts_->shown.empty());
 }
 }
