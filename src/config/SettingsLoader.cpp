@@ -1,97 +1,56 @@
 #include "SettingsLoader.h"
 
+#include "SettingChecks.h"
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <glib.h>
 #include <glibmm/keyfile.h>
 #include <glibmm/miscutils.h>
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
 const char* const kGroup = "Korvalis";
 
-struct UriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
+// Every key of the [Korvalis] group, the field it fills and the form its
+// value must have.
+struct Field {
+    const char* key;
+    std::string Settings::*member;
+    std::function<std::string(const std::string& key, const std::string& value)> check;
 };
 
-bool isLoopbackHost(const std::string& host)
+const std::vector<Field>& fields()
 {
-    if (host == "localhost" || host == "::1" || host == "[::1]")
-        return true;
-    if (!g_hostname_is_ip_address(host.c_str()))
-        return false;
-    return host.rfind("127.", 0) == 0;
-}
-
-// An origin or address the engine may be sent to: https anywhere, http only
-// on this machine's loopback interface.
-std::string checkWebAddress(const std::string& key, const std::string& value, bool originOnly)
-{
-    GError* rawError = nullptr;
-    std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(value.c_str(), G_URI_FLAGS_NONE, &rawError));
-    if (!uri) {
-        g_clear_error(&rawError);
-        return key + ": not a valid address: \"" + value + "\"";
-    }
-    const std::string scheme = g_uri_get_scheme(uri.get());
-    const char* host = g_uri_get_host(uri.get());
-    if (!host || !*host)
-        return key + ": the address has no host: \"" + value + "\"";
-    if (scheme == "http") {
-        if (!isLoopbackHost(host))
-            return key + ": plain http is allowed only for loopback hosts, use https: \"" + value + "\"";
-    } else if (scheme != "https") {
-        return key + ": must be an https address: \"" + value + "\"";
-    }
-    if (originOnly) {
-        const std::string path = g_uri_get_path(uri.get());
-        if (!path.empty() || g_uri_get_query(uri.get()) || g_uri_get_fragment(uri.get()))
-            return key + ": must be an origin (scheme and host, no path or trailing slash): \"" + value + "\"";
-    }
-    return {};
-}
-
-std::string checkInstalledApplicationPath(const std::string& value)
-{
-    const std::string key = "installedApplicationPath";
-    if (value.empty())
-        return key + ": is empty";
-    const std::filesystem::path path(value);
-    if (!path.is_absolute())
-        return key + ": must be an absolute path: \"" + value + "\"";
-    const auto normal = path.lexically_normal();
-    const auto withoutSlash = [](std::filesystem::path p) {
-        auto text = p.string();
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
-        return text;
+    using namespace SettingChecks;
+    static const std::vector<Field> table = {
+        {"examServiceOrigin", &Settings::examServiceOrigin, [](auto& k, auto& v) { return webAddress(k, v, true); }},
+        {"clientKey", &Settings::clientKey, uuid},
+        {"publicAddressEchoURL", &Settings::publicAddressEchoURL,
+         [](auto& k, auto& v) { return webAddress(k, v, false); }},
+        {"versionConfigOrigin", &Settings::versionConfigOrigin, [](auto& k, auto& v) { return webAddress(k, v, true); }},
+        {"examUserAgent", &Settings::examUserAgent, plainText},
+        {"aesKey", &Settings::aesKey, [](auto& k, auto& v) { return byteCount(k, v, 32); }},
+        {"aesIV", &Settings::aesIV, [](auto& k, auto& v) { return decimalDigits(k, v, 16); }},
+        {"requiredProfileIdentifier", &Settings::requiredProfileIdentifier, profileIdentifier},
+        {"installedApplicationPath", &Settings::installedApplicationPath, removableFolder},
+        {"profileToolPath", &Settings::profileToolPath, plainText},
     };
-    if (withoutSlash(normal) == "/")
-        return key + ": refusing the root folder \"" + value + "\"";
-    const auto home = std::filesystem::path(Glib::get_home_dir()).lexically_normal();
-    if (withoutSlash(normal) == withoutSlash(home))
-        return key + ": refusing the home folder \"" + value + "\"";
-    return {};
+    return table;
+}
+
+SettingsLoadResult failure(std::string error, const std::string& path)
+{
+    return {std::nullopt, std::move(error), path};
 }
 }
 
 std::string SettingsLoader::validate(const Settings& settings)
 {
-    const std::vector<std::pair<std::string, std::string>> origins = {
-        {"examServiceOrigin", settings.examServiceOrigin},
-        {"versionConfigOrigin", settings.versionConfigOrigin},
-    };
-    for (const auto& [key, value] : origins)
-        if (auto problem = checkWebAddress(key, value, true); !problem.empty())
+    for (const auto& field : fields())
+        if (auto problem = field.check(field.key, settings.*field.member); !problem.empty())
             return problem;
-    if (auto problem = checkWebAddress("publicAddressEchoURL", settings.publicAddressEchoURL, false);
-        !problem.empty())
-        return problem;
-    if (auto problem = checkInstalledApplicationPath(settings.installedApplicationPath); !problem.empty())
-        return problem;
-    if (settings.profileToolPath.empty())
-        return "profileToolPath: is empty";
     return {};
 }
 
@@ -102,33 +61,28 @@ SettingsLoadResult SettingsLoader::loadFile(const std::string& path)
     try {
         keyFile->load_from_file(path);
     } catch (const Glib::Error& error) {
-        return {std::nullopt, "settings: cannot read \"" + path + "\": " + error.what(), path};
+        return failure("settings: cannot read \"" + path + "\": " + error.what(), path);
     }
-
-    const std::vector<std::pair<const char*, std::string*>> fields = {
-        {"examServiceOrigin", &settings.examServiceOrigin},
-        {"clientKey", &settings.clientKey},
-        {"publicAddressEchoURL", &settings.publicAddressEchoURL},
-        {"versionConfigOrigin", &settings.versionConfigOrigin},
-        {"examUserAgent", &settings.examUserAgent},
-        {"aesKey", &settings.aesKey},
-        {"aesIV", &settings.aesIV},
-        {"requiredProfileIdentifier", &settings.requiredProfileIdentifier},
-        {"installedApplicationPath", &settings.installedApplicationPath},
-        {"profileToolPath", &settings.profileToolPath},
-    };
-    if (keyFile->has_group(kGroup)) {
-        for (const auto& [key, field] : fields) {
-            try {
-                if (keyFile->has_key(kGroup, key))
-                    *field = keyFile->get_string(kGroup, key);
-            } catch (const Glib::Error& error) {
-                return {std::nullopt, std::string(key) + ": " + error.what(), path};
-            }
+    // A file without the group, or with a misspelt key, would otherwise run
+    // the exam on the built-in demo values without a word.
+    if (!keyFile->has_group(kGroup))
+        return failure("settings: \"" + path + "\" has no [" + kGroup + "] group", path);
+    for (const auto& key : keyFile->get_keys(kGroup)) {
+        const bool known = std::any_of(fields().begin(), fields().end(),
+                                       [&](const Field& field) { return key.raw() == field.key; });
+        if (!known)
+            return failure(key.raw() + ": not a setting of the [" + kGroup + "] group in \"" + path + "\"", path);
+    }
+    for (const auto& field : fields()) {
+        try {
+            if (keyFile->has_key(kGroup, field.key))
+                settings.*field.member = keyFile->get_string(kGroup, field.key);
+        } catch (const Glib::Error& error) {
+            return failure(std::string(field.key) + ": " + error.what(), path);
         }
     }
     if (auto problem = validate(settings); !problem.empty())
-        return {std::nullopt, problem, path};
+        return failure(problem, path);
     return {settings, {}, path};
 }
 
@@ -151,6 +105,6 @@ SettingsLoadResult SettingsLoader::load(const std::optional<std::string>& explic
 
     Settings settings = Settings::defaults();
     if (auto problem = validate(settings); !problem.empty())
-        return {std::nullopt, problem, {}};
+        return failure(problem, {});
     return {settings, {}, {}};
 }

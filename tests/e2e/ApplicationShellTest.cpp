@@ -20,6 +20,9 @@ TEST(ApplicationShell, UnusableSettingsEndTheRunWithStatusTwoBeforeAnyWindow)
         {"publicAddressEchoURL", "http://echo.example.org/"},
         {"installedApplicationPath", "opt/korvalis"},
         {"installedApplicationPath", "/"},
+        // An empty identifier would be found in any output of the profile tool.
+        {"requiredProfileIdentifier", ""},
+        {"examServiceOrign", "https://sinav.example.org"},
     };
     for (const auto& c : cases) {
         // No display at all: the check must come first.

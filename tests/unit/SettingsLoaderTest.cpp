@@ -46,6 +46,39 @@ TEST(SettingsLoader, ChecksEveryValueTheApplicationCannotWorkWith)
         {"installedApplicationPath", home, false},
         {"installedApplicationPath", home + "/", false},
         {"installedApplicationPath", "", false},
+        // Values that would switch a check off or that the exam service
+        // cannot match.
+        {"requiredProfileIdentifier", "BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911E7", true},
+        {"requiredProfileIdentifier", "", false},
+        {"requiredProfileIdentifier", "BRAVINE.", false},
+        {"requiredProfileIdentifier", "BRAVINE.4635b5c8-921c-41e2-8cdf-a8d43f9911e7", false},
+        {"requiredProfileIdentifier", "bravine.4635B5C8-921C-41E2-8CDF-A8D43F9911E7", false},
+        {"requiredProfileIdentifier", "BRAVINE.4635B5C8921C-41E2-8CDF-A8D43F9911E7-", false},
+        {"requiredProfileIdentifier", "BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911E7X", false},
+        {"requiredProfileIdentifier", "BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911G7", false},
+        {"clientKey", "00000000-1111-2222-3333-44444444abcd", true},
+        {"clientKey", "00000000-1111-2222-3333-44444444ABCD", true},
+        {"clientKey", "", false},
+        {"clientKey", "00000000-1111-2222-3333-4444444444", false},
+        {"clientKey", "00000000_1111-2222-3333-444444444444", false},
+        {"clientKey", "0000000g-1111-2222-3333-444444444444", false},
+        {"aesKey", std::string(32, 'k'), true},
+        {"aesKey", std::string(31, 'k'), false},
+        {"aesKey", std::string(33, 'k'), false},
+        {"aesKey", "", false},
+        // 32 characters, but 33 bytes: the key is its bytes.
+        {"aesKey", std::string(31, 'k') + "ş", false},
+        {"aesIV", "0123456789012345", true},
+        {"aesIV", "012345678901234", false},
+        {"aesIV", "01234567890123456", false},
+        {"aesIV", "012345678901234a", false},
+        {"aesIV", "", false},
+        {"examUserAgent", "Mozilla/5.0 (X11; Linux x86_64)", true},
+        {"examUserAgent", "", false},
+        // The key file's own escapes: a tab and a line break in the value.
+        {"examUserAgent", "Mozilla/5.0\\tX", false},
+        {"examUserAgent", "Mozilla/5.0\\nX-Forwarded-For: 1.2.3.4", false},
+        {"profileToolPath", "", false},
     };
     TempFolder temp;
     for (const auto& c : cases) {
@@ -75,6 +108,27 @@ TEST(SettingsLoader, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(result.settings->aesIV, "0000000000000001");
     EXPECT_EQ(result.settings->profileToolPath, "/usr/local/bin/profiles");
     EXPECT_EQ(result.settings->aesKey, Settings::defaults().aesKey);
+}
+
+TEST(SettingsLoader, AFileWithoutTheGroupOrWithAKeyThatIsNoSettingIsAnError)
+{
+    TempFolder temp;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "settings: "},
+        {"examServiceOrigin=https://sinav.example.org\n", "settings: "},
+        {"[Korvals]\nexamServiceOrigin=https://sinav.example.org\n", "settings: "},
+        {"[Korvalis]\nexamServiceOrign=https://sinav.example.org\n", "examServiceOrign: "},
+        {"[Korvalis]\nclientkey=00000000-1111-2222-3333-444444444444\n", "clientkey: "},
+    };
+    for (const auto& [content, problem] : cases) {
+        const auto file = writeFile(temp / "settings.ini", content);
+        const auto result = SettingsLoader::load(file.string());
+        EXPECT_FALSE(result.settings) << content;
+        EXPECT_EQ(result.error.rfind(problem, 0), 0u) << content << " -> " << result.error;
+    }
+    // Other groups beside it are no business of ours.
+    const auto withOtherGroup = writeFile(temp / "settings.ini", "[Korvalis]\n[Other]\nkey=value\n");
+    EXPECT_TRUE(SettingsLoader::load(withOtherGroup.string()).settings);
 }
 
 TEST(SettingsLoader, AFileNamedExplicitlyMustBeReadable)
