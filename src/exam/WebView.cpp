@@ -78,7 +78,8 @@ void WebView::onPageHostShown()
 
 void WebView::confirmExit()
 {
-    const Alert confirmation{"Çıkış yapmak istediğinize emin misiniz?", "", Alert::Style::Warning, {"Evet", "Hayır"}};
+    const Alert confirmation{"Çıkış yapmak istediğinize emin misiniz?", "", Alert::Style::Warning, {"Evet", "Hayır"},
+                             std::nullopt};
     if (services_.alerts->runModal(confirmation) == 0)
         services_.application.terminate();
 }

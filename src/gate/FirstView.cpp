@@ -186,8 +186,9 @@ void FirstView::syncErrorLine()
 
 void FirstView::presentUpdateAlert()
 {
+    // "Kapat" has the cancel role: Escape quits as it does.
     const Alert alert{"Güncelleme Gerekli", state_.appVersionMessage, Alert::Style::Warning,
-                      {"Güncellemeyi İndir", "Kapat"}};
+                      {"Güncellemeyi İndir", "Kapat"}, 1};
     const int answer = services_.alerts.runModal(alert);
     state_.showUpdateAlert = false;
     if (answer == 0)

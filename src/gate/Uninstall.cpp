@@ -15,7 +15,7 @@ void confirmUninstall(DesktopApplication& application, AlertPresenter& alerts,
                       const std::filesystem::path& installedApplication)
 {
     const Alert confirmation{"Uygulamayı silmek istediğinize emin misiniz?", "Bu işlem geri alınamaz.",
-                             Alert::Style::Warning, {"Evet", "Hayır"}};
+                             Alert::Style::Warning, {"Evet", "Hayır"}, std::nullopt};
     if (alerts.runModal(confirmation) != 0)
         return;
     uninstallApplication(installedApplication);

@@ -1,6 +1,8 @@
 #include "GtkAlertPresenter.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/messagedialog.h>
 #include <vector>
 
@@ -43,21 +45,35 @@ int GtkAlertPresenter::runModal(const Alert& alert)
     if (auto* parent = parentProvider_ ? parentProvider_() : nullptr)
         dialog.set_transient_for(*parent);
     dialog.set_modal(true);
-    dialog.set_hide_on_close(true);
 
     int answer = kDismissed;
     bool dismissed = false;
     auto loop = Glib::MainLoop::create();
-    dialog.signal_response().connect([&](int response) {
-        // Closing the dialog from the title bar is not one of its buttons:
-        // the alert stays until a button is pressed.
-        if (response < 0 || response >= static_cast<int>(alert.buttons.size())) {
-            dialog.present();
-            return;
-        }
-        answer = response;
+    const auto answerWith = [&](int button) {
+        answer = button;
         loop->quit();
+    };
+    dialog.signal_response().connect([&](int response) {
+        if (response >= 0 && response < static_cast<int>(alert.buttons.size()))
+            answerWith(response);
     });
+    // The title bar's close button, Alt+F4 and the window manager's close
+    // request are none of the alert's buttons: it stays, modal, on screen.
+    // (The dialog's own Escape binding asks for the same close and is
+    // refused with it.)
+    dialog.signal_close_request().connect([] { return true; }, false);
+    auto escape = Gtk::EventControllerKey::create();
+    escape->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    escape->signal_key_pressed().connect(
+        [&](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape)
+                return false;
+            if (alert.cancelButton && *alert.cancelButton < alert.buttons.size())
+                answerWith(static_cast<int>(*alert.cancelButton));
+            return true;
+        },
+        false);
+    dialog.add_controller(escape);
 
     openAlerts.push_back({loop, &dismissed});
     dialog.present();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 // The gate screen of the real application: the way to the exam with and
@@ -127,34 +128,47 @@ TEST(GateScreen, ContinueAsksForTheProfileThenOpensTheExamAtTheLoginPage)
     EXPECT_FALSE(korvalis.waitForExit(0ms));
 }
 
+// "Kapat" has the cancel role: Escape answers it too. A close request of the
+// window manager is none of the alert's buttons and leaves it up.
 TEST(GateScreen, CloseOnTheUpdateAlertEndsTheRunAndRemovesNothing)
 {
     ExamServiceProcess service({"--version-reply", "outdated"});
-    InstalledCopy installed;
-    KorvalisRun run(withInstalledCopy(loopbackSettings(service), installed));
-    leaveStateBehind(run);
+    for (const bool withEscape : {false, true}) {
+        SCOPED_TRACE(withEscape ? "Escape after a close request" : "Kapat");
+        InstalledCopy installed;
+        KorvalisRun run(withInstalledCopy(loopbackSettings(service), installed));
+        leaveStateBehind(run);
 
-    ASSERT_TRUE(run.process().waitForLine("Mevcut Sürüm: 1.0.0 - Gerekli Sürüm: 1.0.1"));
-    ASSERT_TRUE(run.process().waitForLine("Uygulama güncelleme gerekli."));
-    const auto alert = run.waitForAlert();
-    ASSERT_TRUE(alert) << run.transcript();
-    // Mapped is not yet drawn: an alert that has not painted itself is black.
-    fs::path shot;
-    EXPECT_TRUE(waitUntil([&] {
-        shot = saveScreenshot("update-alert", alert);
-        return countPixelsNear(shot, "black", 1) == 0;
-    })) << shot;
+        ASSERT_TRUE(run.process().waitForLine("Mevcut Sürüm: 1.0.0 - Gerekli Sürüm: 1.0.1"));
+        ASSERT_TRUE(run.process().waitForLine("Uygulama güncelleme gerekli."));
+        const auto alert = run.waitForAlert();
+        ASSERT_TRUE(alert) << run.transcript();
+        // Mapped is not yet drawn: an alert that has not painted itself is black.
+        fs::path shot;
+        EXPECT_TRUE(waitUntil([&] {
+            shot = saveScreenshot("update-alert", alert);
+            return countPixelsNear(shot, "black", 1) == 0;
+        })) << shot;
 
-    ASSERT_TRUE(run.answerAlert(1)) << run.transcript();
+        if (withEscape) {
+            runCommand({"/usr/bin/wmctrl", "-i", "-c", *alert});
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(run.waitForAlert(0ms), alert) << run.transcript();
+            EXPECT_FALSE(run.process().waitForExit(0ms));
+            pressKeys(*alert, {"Escape"});
+        } else {
+            ASSERT_TRUE(run.answerAlert(1)) << run.transcript();
+        }
 
-    EXPECT_EQ(run.process().waitForExit(), 0);
-    EXPECT_TRUE(fs::is_directory(run.cachesFolder()));
-    EXPECT_TRUE(fs::is_empty(run.cachesFolder()));
-    EXPECT_TRUE(fs::exists(installed.path / "bin/korvalis"));
-    EXPECT_TRUE(fs::exists(run.savedStateFolder() / "window.state"));
-    EXPECT_FALSE(fs::exists(run.restoreCounterFile()));
-    EXPECT_FALSE(hasLine(run.process(), "Uygulama başarıyla silindi."));
-    EXPECT_FALSE(hasLine(run.process(), "Uygulama bulunamadı."));
+        EXPECT_EQ(run.process().waitForExit(), 0);
+        EXPECT_TRUE(fs::is_directory(run.cachesFolder()));
+        EXPECT_TRUE(fs::is_empty(run.cachesFolder()));
+        EXPECT_TRUE(fs::exists(installed.path / "bin/korvalis"));
+        EXPECT_TRUE(fs::exists(run.savedStateFolder() / "window.state"));
+        EXPECT_FALSE(fs::exists(run.restoreCounterFile()));
+        EXPECT_FALSE(hasLine(run.process(), "Uygulama başarıyla silindi."));
+        EXPECT_FALSE(hasLine(run.process(), "Uygulama bulunamadı."));
+    }
 }
 
 // "Güncellemeyi İndir" removes the installed application only when the

@@ -74,6 +74,7 @@ bool confirmClosingApplications(RunningApplicationSource& applications, AlertPre
         "Açık olan uygulamalar:\n" + nameText(listed),
         Alert::Style::Warning,
         {"Evet", "Hayır"},
+        std::nullopt,
     });
     if (answer == 0)
         return true;
