@@ -109,6 +109,9 @@ void FirstView::openApplication()
     }
     if (auto* gateWindow = services_.application.windows().keyWindow()) {
         gateWindow->close();
+        // For good: starting the application again must not bring the gate
+        // back once the candidate is on the way to the exam.
+        services_.application.windows().retire(gateWindow);
         // The gate screen is gone for the candidate: a version reply that
         // comes later raises nothing.
         *alive_ = nullptr;

@@ -15,9 +15,8 @@ gboolean onTerminateSignal(gpointer data)
 }
 
 DesktopApplication::DesktopApplication(const std::string& applicationId)
-    // Non-unique: every run is its own process with its own exam session, and
-    // no session bus is needed.
-    : application_(Gtk::Application::create(applicationId, Gio::Application::Flags::NON_UNIQUE))
+    // Unique on the session bus; without one GIO runs every copy on its own.
+    : application_(Gtk::Application::create(applicationId, Gio::Application::Flags::DEFAULT_FLAGS))
 {
 }
 
@@ -34,7 +33,14 @@ int DesktopApplication::run(std::function<void()> onLaunch)
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         signalSources_.push_back(g_unix_signal_add(signal, onTerminateSignal, this));
 
-    application_->signal_activate().connect([this, onLaunch = std::move(onLaunch)] {
+    // The first activation launches; each later one comes from another copy
+    // started meanwhile, which hands over to this one and ends.
+    application_->signal_activate().connect([this, onLaunch = std::move(onLaunch), launched = false]() mutable {
+        if (launched) {
+            reopen();
+            return;
+        }
+        launched = true;
         // Keeps the application alive while it has no window.
         application_->hold();
         onLaunch();
@@ -53,6 +59,13 @@ void DesktopApplication::terminate()
         willTerminate_();
     GtkAlertPresenter::dismissAll();
     application_->quit();
+}
+
+void DesktopApplication::reopen()
+{
+    const auto windows = windows_.allWindows();
+    if (!windows.empty() && !terminating_)
+        windows.back()->present();
 }
 
 void DesktopApplication::adoptWindow(const std::shared_ptr<Gtk::Window>& window)

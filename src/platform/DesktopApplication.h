@@ -10,6 +10,9 @@
 // terminate() runs the will-terminate handler exactly once, takes down any
 // open alert and ends the run loop. SIGTERM, SIGINT and SIGHUP are terminate
 // requests too. Closing the last window does not end the application.
+// One copy runs per session (on the session bus, when there is one): starting
+// the application again brings the running copy's window back on screen, the
+// desktop's way of reopening an application whose last window was closed.
 class DesktopApplication {
 public:
     explicit DesktopApplication(const std::string& applicationId);
@@ -19,8 +22,10 @@ public:
 
     void setWillTerminateHandler(std::function<void()> handler) { willTerminate_ = std::move(handler); }
     // onLaunch runs once the toolkit is up: it opens the first window.
-    // Returns the process's exit status.
+    // Returns the process's exit status; a second copy returns 0 at once.
     int run(std::function<void()> onLaunch);
+    // Shows the newest of the application's windows again, closed or not.
+    void reopen();
     void terminate();
     bool isTerminating() const { return terminating_; }
 

@@ -1,5 +1,7 @@
 #include "WindowList.h"
 
+#include <algorithm>
+
 void WindowList::add(std::shared_ptr<Gtk::Window> window)
 {
     windows_.push_back(std::move(window));
@@ -8,6 +10,15 @@ void WindowList::add(std::shared_ptr<Gtk::Window> window)
 void WindowList::remove(Gtk::Window* window)
 {
     std::erase_if(windows_, [window](const auto& held) { return held.get() == window; });
+}
+
+void WindowList::retire(Gtk::Window* window)
+{
+    const auto held = std::find_if(windows_.begin(), windows_.end(), [window](const auto& w) { return w.get() == window; });
+    if (held == windows_.end())
+        return;
+    retired_.push_back(*held);
+    windows_.erase(held);
 }
 
 std::vector<Gtk::Window*> WindowList::openWindows() const

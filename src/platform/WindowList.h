@@ -13,6 +13,10 @@ public:
     // Drops the list's hold on a window, which then goes away with its last
     // owner.
     void remove(Gtk::Window* window);
+    // Takes a window out of the list for good without destroying it (code of
+    // its own may still be running): it is none of the application's windows
+    // any more.
+    void retire(Gtk::Window* window);
     // Open (visible) windows, oldest first.
     std::vector<Gtk::Window*> openWindows() const;
     Gtk::Window* firstWindow() const;
@@ -23,4 +27,5 @@ public:
 
 private:
     std::vector<std::shared_ptr<Gtk::Window>> windows_;
+    std::vector<std::shared_ptr<Gtk::Window>> retired_;
 };

@@ -108,4 +108,38 @@ TEST(ApplicationShell, ClosingTheLastWindowDoesNotEndTheApplication)
     run.process().signal(SIGTERM);
     EXPECT_EQ(run.process().waitForExit(), 0);
 }
+
+// On Linux nothing like a dock icon brings a closed window back: starting
+// the application again does, on the desktop's session bus. The second copy
+// hands over and ends without touching what the first one holds.
+TEST(ApplicationShell, StartingItAgainBringsTheRunningCopysClosedWindowBack)
+{
+    ChildProcess bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address"});
+    std::optional<std::string> address;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lines = bus.outputLines();
+        if (!lines.empty())
+            address = lines.front();
+        return address.has_value();
+    })) << bus.errorOutput();
+
+    ExamServiceProcess service;
+    KorvalisRun run(serviceSettings(service), {{"DBUS_SESSION_BUS_ADDRESS", *address}});
+    writeFile(run.cachesFolder() / "entry", "x");
+    const auto window = run.waitForWindow(kMainWindowTitle);
+    ASSERT_TRUE(window) << run.transcript();
+    runCommand({"/usr/bin/wmctrl", "-i", "-c", *window});
+    ASSERT_TRUE(run.waitForWindowGone(kMainWindowTitle));
+
+    auto environment = run.environment();
+    environment["DBUS_SESSION_BUS_ADDRESS"] = *address;
+    ChildProcess second({korvalisBinary(), "--settings", (run.home() / "settings.ini").string()}, environment);
+    EXPECT_EQ(second.waitForExit(), 0) << second.errorOutput();
+    EXPECT_EQ(run.waitForWindow(kMainWindowTitle), window) << run.transcript();
+    EXPECT_TRUE(fs::exists(run.cachesFolder() / "entry"));
+    EXPECT_FALSE(run.process().waitForExit(std::chrono::milliseconds(0)));
+
+    run.process().signal(SIGTERM);
+    EXPECT_EQ(run.process().waitForExit(), 0);
+}
 }
