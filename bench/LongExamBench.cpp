@@ -81,7 +81,7 @@ int main(int argc, char** argv)
 
     int sweeps = 0;
     ExamGuards guards(application, GuardChecks {
-                                       [&settings] { return ProfileCheck::isProfileInstalled(settings); },
+                                       [settings](GCancellable* cancellable) { return ProfileCheck::isProfileInstalled(settings, cancellable); },
                                        // Nothing else runs on this display that should be asked to quit.
                                        [&sweeps] { ++sweeps; },
                                    });

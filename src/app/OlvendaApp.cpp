@@ -73,9 +73,10 @@ ExamServices& OlvendaApp::examServices()
             alerts_,
             BundleInfo::current(),
             GuardChecks{
-                // Runs on the guard's own thread: it copies nothing shared
-                // but reads settings that never change during the run.
-                [this] { return ProfileCheck::isProfileInstalled(settings_); },
+                // Runs on the guard's own thread, with settings of its own.
+                [settings = settings_](GCancellable* cancellable) {
+                    return ProfileCheck::isProfileInstalled(settings, cancellable);
+                },
                 [this] { ApplicationCloser::terminateOtherApplications(*runningApplications_); },
             },
             DownloadDesktop::standard(alerts_),

@@ -5,11 +5,13 @@
 #include "WindowFullScreen.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <pthread.h>
 #include <thread>
 
 ExamGuards::ExamGuards(DesktopApplication& application, GuardChecks checks)
     : application_(application)
     , checks_(std::move(checks))
+    , cancellable_(adoptGObject(g_cancellable_new()))
     , self_(std::make_shared<ExamGuards*>(this))
 {
 }
@@ -17,6 +19,9 @@ ExamGuards::ExamGuards(DesktopApplication& application, GuardChecks checks)
 ExamGuards::~ExamGuards()
 {
     *self_ = nullptr;
+    g_cancellable_cancel(cancellable_.get());
+    if (check_.joinable())
+        check_.join();
 }
 
 void ExamGuards::runGuardTick()
@@ -24,10 +29,20 @@ void ExamGuards::runGuardTick()
     if (guardCheckInProgress)
         return;
     guardCheckInProgress = true;
-    // A thread of its own per check: a profile tool that never answers holds
-    // only that thread, and the flag keeps later ticks from piling up behind it.
-    std::thread([isProfileInstalled = checks_.isProfileInstalled, weakSelf = std::weak_ptr(self_)] {
-        const bool installed = isProfileInstalled();
+    // The flag is down, so the thread of the last check has done its work.
+    if (check_.joinable())
+        check_.join();
+    // A thread of its own per check, so that the main thread never waits for
+    // the profile tool; the flag keeps later ticks from piling up behind it.
+    check_ = std::thread([isProfileInstalled = checks_.isProfileInstalled,
+                          cancellable = retainGObject(cancellable_.get()), weakSelf = std::weak_ptr(self_)] {
+        // Named, so that it can be told apart in a process listing.
+        pthread_setname_np(pthread_self(), "guard-check");
+        const bool installed = isProfileInstalled(cancellable.get());
+        if (g_cancellable_is_cancelled(cancellable.get())) {
+            guardCheckInProgress = false;
+            return;
+        }
         MainQueue::post([installed, weakSelf] {
             auto self = weakSelf.lock();
             if (!self || !*self)
@@ -38,7 +53,7 @@ void ExamGuards::runGuardTick()
                 (*self)->handleProfileMissing();
         });
         guardCheckInProgress = false;
-    }).detach();
+    });
 }
 
 void ExamGuards::handleProfilePresent()

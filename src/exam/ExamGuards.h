@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DesktopApplication.h"
+#include "GObjectPtr.h"
 
 #include <atomic>
 #include <functional>
+#include <gio/gio.h>
 #include <memory>
+#include <thread>
 
 // True from the moment a guard tick starts a profile check until that check
 // has handed its result to the main thread. Shared by every guard timer, so
@@ -13,14 +16,17 @@ inline std::atomic<bool> guardCheckInProgress{false};
 
 // What the guards need from the gate's checks.
 struct GuardChecks {
-    // Blocks its thread while the profile tool runs; called off the main thread.
-    std::function<bool()> isProfileInstalled;
+    // Blocks its thread while the profile tool runs; called off the main
+    // thread, so it must own everything it reads. Cancelling stops the tool.
+    std::function<bool(GCancellable* cancellable)> isProfileInstalled;
     // Asks every other running application to quit; main thread.
     std::function<void()> terminateOtherApplications;
 };
 
 // The in-exam guards: the profile check on every guard tick, the Escape
-// monitor and the closing of other windows.
+// monitor and the closing of other windows. A check still under way when
+// the guards go is cancelled and waited for: its tool is stopped and its
+// thread touches nothing after that.
 class ExamGuards {
 public:
     ExamGuards(DesktopApplication& application, GuardChecks checks);
@@ -37,6 +43,8 @@ public:
 private:
     DesktopApplication& application_;
     GuardChecks checks_;
+    GObjectPtr<GCancellable> cancellable_;
+    std::thread check_;
     // Lets a result that arrives after this object is gone be dropped.
     std::shared_ptr<ExamGuards*> self_;
 };

@@ -102,4 +102,37 @@ TEST(FaultRun, NoCookieStorageOrCacheOfTheExamIsLeftAfterAnEndOrAKill)
             EXPECT_EQ(webDataUnder(run.home() / folder), std::vector<fs::path> {}) << folder;
     }
 }
+
+// A guard check still waiting for the profile tool when the application
+// ends does not outlive it: the tool, and what the tool started, are stopped.
+TEST(FaultRun, AProfileToolStillRunningWhenTheExamEndsIsStoppedWithIt)
+{
+    ExamServiceProcess service;
+    TempFolder toolFolder;
+    // The gate's two checks get an answer; the first guard check waits.
+    const auto tool = writeFile(toolFolder / "profiles",
+                                "#!/bin/sh\n"
+                                "cd \"$(dirname \"$0\")\"\n"
+                                "echo run >> runs\n"
+                                "if [ \"$(wc -l < runs)\" -ge 3 ]; then\n"
+                                "  echo $$ > tool.pid\n"
+                                "  sleep 60 &\n"
+                                "  echo $! > child.pid\n"
+                                "  wait\n"
+                                "fi\n"
+                                "echo attribute: profileIdentifier: BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911E7\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    auto settings = settingsFor(service);
+    settings["profileToolPath"] = tool.string();
+    KorvalisRun run(settings);
+    auto& korvalis = run.process();
+
+    ASSERT_TRUE(openExamWindow(run)) << run.transcript();
+    ASSERT_TRUE(eventually([&] { return fs::exists(toolFolder / "child.pid"); })) << run.transcript();
+
+    korvalis.signal(SIGTERM);
+    EXPECT_EQ(korvalis.waitForExit(), 0) << run.transcript();
+    EXPECT_TRUE(processInFileEndsWithin(toolFolder / "tool.pid", 5s));
+    EXPECT_TRUE(processInFileEndsWithin(toolFolder / "child.pid", 5s));
+}
 }

@@ -83,7 +83,7 @@ protected:
         engine_,
         alerts_,
         BundleInfo::current(),
-        GuardChecks {[this] { return ++profileChecks_, profileInstalled_.load(); }, [this] { ++sweeps_; }},
+        GuardChecks {[this](GCancellable*) { return ++profileChecks_, profileInstalled_.load(); }, [this] { ++sweeps_; }},
         DownloadDesktop {alerts_, [this](std::string*) { return std::optional(home_.path()); }, [](const auto&) { }},
         [] { return std::optional<std::string>("C02TEST"); },
         PositionRule::systemRandom(),
@@ -261,7 +261,7 @@ TEST_F(ExamWindowTest, GuardChecksKeepTheExamWindowInFullScreen)
 TEST_F(ExamWindowTest, OneProfileCheckRunsAtATime)
 {
     std::latch release(1);
-    services_.guardChecks.isProfileInstalled = [&] {
+    services_.guardChecks.isProfileInstalled = [&](GCancellable*) {
         ++profileChecks_;
         release.wait();
         return true;

@@ -40,8 +40,8 @@ TEST_F(FaultInjectionTest, ADownloadsFolderThatTakesNoFileGivesAnErrorLineAndNoA
     EXPECT_TRUE(waitForPage("/exam/novideo"));
 }
 
-// A profile tool that notes each start, then waits until the test lets it
-// go on before it prints the identifier.
+// A profile tool that notes each start. The first run starts a child of its
+// own and waits for it, far past the time limit; later runs answer at once.
 class HangingProfileTool {
 public:
     HangingProfileTool()
@@ -49,53 +49,106 @@ public:
         const auto tool = writeFile(folder_ / "profiles", "#!/bin/sh\n"
                                                           "cd \"$(dirname \"$0\")\"\n"
                                                           "echo started >> starts\n"
-                                                          // Gives up after a minute, should a test fail before it lets it go.
-                                                          "n=0; while [ ! -e go ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                                          "if [ ! -e tool.pid ]; then\n"
+                                                          "  echo $$ > tool.pid\n"
+                                                          "  sleep 60 &\n"
+                                                          "  echo $! > child.pid\n"
+                                                          "  wait\n"
+                                                          "fi\n"
                                                           "echo attribute: profileIdentifier: "
                                                               + Settings::defaults().requiredProfileIdentifier + "\n");
         fs::permissions(tool, fs::perms::owner_all);
         settings_.profileToolPath = tool.string();
     }
-    ~HangingProfileTool() { release(); }
 
-    const Settings& settings() const { return settings_; }
+    GuardChecks checks(int& sweeps) const
+    {
+        return {[settings = settings_](GCancellable* cancellable) {
+                    return ProfileCheck::isProfileInstalled(settings, cancellable);
+                },
+                [&sweeps] { ++sweeps; }};
+    }
     int starts() const
     {
         const auto text = fs::exists(folder_ / "starts") ? readFile(folder_ / "starts") : std::string();
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
-    // From now on every run answers.
-    void release() { writeFile(folder_ / "go", ""); }
+    // Whether the first run, or the child it started, is still there a
+    // moment after it was stopped.
+    bool firstRunLeftSomething() const
+    {
+        return !processInFileEndsWithin(folder_ / "tool.pid", 5s) || !processInFileEndsWithin(folder_ / "child.pid", 5s);
+    }
 
 private:
     TempFolder folder_;
     Settings settings_ = Settings::defaults();
 };
 
-TEST(FaultInjection, AProfileToolThatHangsHoldsOnlyOneCheckThroughManyGuardPeriods)
+// Whether a guard check's thread is there.
+bool checkThreadRuns()
+{
+    for (const auto& task : fs::directory_iterator("/proc/self/task"))
+        if (readFile(task.path() / "comm") == "guard-check\n")
+            return true;
+    return false;
+}
+
+// A profile tool that never answers holds one check up to the time limit,
+// then counts as a tool that could not be run; the next tick checks again.
+// The application here is one of the test's own: the missing answer ends it.
+TEST(FaultInjection, AProfileToolThatHangsIsStoppedAtTheTimeLimitAndTheNextTickChecksAgain)
+{
+    ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+    DesktopApplication application("com.marlowen.korvalis.guitests.hanging");
+    HangingProfileTool tool;
+    int sweeps = 0;
+    {
+        StdoutRecorder output;
+        ExamGuards guards(application, tool.checks(sweeps));
+        guards.runGuardTick();
+        ASSERT_TRUE(waitUntil([&] { return tool.starts() == 1; }));
+        // Ticks meanwhile start nothing.
+        for (int tick = 0; tick < 20; ++tick) {
+            guards.runGuardTick();
+            runMainLoopFor(20ms);
+        }
+        EXPECT_EQ(tool.starts(), 1);
+        EXPECT_TRUE(guardCheckInProgress.load());
+
+        ASSERT_TRUE(waitUntil([&] { return application.isTerminating(); }, 30s));
+        EXPECT_TRUE(output.contains("Mobil konfigürasyon durumu kontrol edilemedi: "));
+        EXPECT_TRUE(output.contains("Browser is not running"));
+        EXPECT_FALSE(tool.firstRunLeftSomething());
+        EXPECT_EQ(sweeps, 0);
+
+        // The next tick after it checks again, and this time the tool answers.
+        ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+        guards.runGuardTick();
+        ASSERT_TRUE(waitUntil([&] { return sweeps == 1 && !guardCheckInProgress.load(); }));
+        EXPECT_EQ(tool.starts(), 2);
+    }
+    EXPECT_FALSE(checkThreadRuns());
+}
+
+// Guards that go while their check waits for the tool stop it and wait for
+// the check's thread: nothing of the check outlives them.
+TEST(FaultInjection, GuardsThatGoWhileTheToolHangsStopItAndLeaveNoThread)
 {
     ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
     HangingProfileTool tool;
     int sweeps = 0;
-    ExamGuards guards(*GuiTestEnvironment::application,
-                      {[settings = tool.settings()] { return ProfileCheck::isProfileInstalled(settings); }, [&] { ++sweeps; }});
-
-    guards.runGuardTick();
-    ASSERT_TRUE(waitUntil([&] { return tool.starts() == 1; }));
-    // Ticks of many guard periods while the tool hangs: none starts another.
-    for (int tick = 0; tick < 20; ++tick) {
+    {
+        ExamGuards guards(*GuiTestEnvironment::application, tool.checks(sweeps));
         guards.runGuardTick();
-        runMainLoopFor(20ms);
+        ASSERT_TRUE(waitUntil([&] { return tool.starts() == 1; }));
+        EXPECT_TRUE(checkThreadRuns());
     }
-    EXPECT_EQ(tool.starts(), 1);
-    EXPECT_TRUE(guardCheckInProgress.load());
+    EXPECT_FALSE(checkThreadRuns());
+    EXPECT_FALSE(tool.firstRunLeftSomething());
+    EXPECT_FALSE(guardCheckInProgress.load());
+    runMainLoopFor(200ms);
     EXPECT_EQ(sweeps, 0);
-
-    // Once it answers, the result is acted on and the next tick checks again.
-    tool.release();
-    ASSERT_TRUE(waitUntil([&] { return sweeps == 1 && !guardCheckInProgress.load(); }));
-    guards.runGuardTick();
-    ASSERT_TRUE(waitUntil([&] { return tool.starts() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return sweeps == 2 && !guardCheckInProgress.load(); }));
+    EXPECT_FALSE(GuiTestEnvironment::application->isTerminating());
 }
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -151,6 +152,30 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+bool processEndsWithin(int pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto stat = std::filesystem::path("/proc") / std::to_string(pid) / "stat";
+    for (;;) {
+        std::ifstream file(stat);
+        std::string fields;
+        if (!file || !std::getline(file, fields) || fields.find(") Z ") != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool processInFileEndsWithin(const std::filesystem::path& pidFile, std::chrono::milliseconds timeout)
+{
+    std::ifstream file(pidFile);
+    int pid = 0;
+    if (!(file >> pid))
+        return true;
+    return processEndsWithin(pid, timeout);
 }
 
 std::string korvalisBinary()

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,12 @@ private:
     std::thread stdoutReader_;
     std::thread stderrReader_;
 };
+
+// Whether the process ends (or has ended: a zombie counts) within the time.
+// A killed process dies a moment after the signal was sent.
+bool processEndsWithin(int pid, std::chrono::milliseconds timeout);
+// The same for a pid a script wrote into a file (an absent file: nothing ran).
+bool processInFileEndsWithin(const std::filesystem::path& pidFile, std::chrono::milliseconds timeout);
 
 // Where the build put the programs under test.
 std::string korvalisBinary();

@@ -8,16 +8,16 @@
 
 namespace ProfileCheck {
 namespace {
-Subprocess::Output runProfileTool(const Settings& settings)
+Subprocess::Output runProfileTool(const Settings& settings, GCancellable* cancellable = nullptr)
 {
-    return Subprocess::runAndRead(settings.profileToolPath, {"show"});
+    return Subprocess::runAndRead(settings.profileToolPath, {"show"}, {kTimeLimit, cancellable});
 }
 }
 
 std::optional<bool> checkProfile(const Settings& settings)
 {
     const auto output = runProfileTool(settings);
-    if (!output.launched) {
+    if (!output.launched || output.timedOut) {
         writeDiagnosticLine("Hata: " + output.launchError);
         return std::nullopt;
     }
@@ -33,10 +33,12 @@ bool outputNamesProfile(const std::string& output, const std::string& identifier
     return std::string_view(decoded.get()).find(identifier) != std::string_view::npos;
 }
 
-bool isProfileInstalled(const Settings& settings)
+bool isProfileInstalled(const Settings& settings, GCancellable* cancellable)
 {
-    const auto output = runProfileTool(settings);
-    if (!output.launched) {
+    const auto output = runProfileTool(settings, cancellable);
+    if (output.cancelled)
+        return false;
+    if (!output.launched || output.timedOut) {
         writeDiagnosticLine("Mobil konfigürasyon durumu kontrol edilemedi: " + output.launchError);
         return false;
     }

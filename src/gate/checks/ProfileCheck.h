@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include <chrono>
+#include <gio/gio.h>
 #include <optional>
 #include <string>
 
@@ -10,8 +12,11 @@
 // its output, decoded as UTF-8 with ill-formed bytes replaced, is searched
 // for requiredProfileIdentifier (case-sensitive, anywhere). The tool's exit
 // status does not matter, only what it printed. Both forms block their
-// thread until the tool has closed its output.
+// thread until the tool has ended, for kTimeLimit at the most: a tool that
+// takes longer is stopped and counts as one that could not be started.
 namespace ProfileCheck {
+
+constexpr std::chrono::seconds kTimeLimit {10};
 
 // The gate's form, run on the main thread. Writes the size of the output
 // ("<n> bytes"). Absent when the tool could not be started ("Hata: …"
@@ -20,7 +25,8 @@ std::optional<bool> checkProfile(const Settings& settings);
 
 // The guards' form, safe on any thread. False when the tool could not be
 // started ("Mobil konfigürasyon durumu kontrol edilemedi: …" written).
-bool isProfileInstalled(const Settings& settings);
+// Cancelling stops the tool; the answer is then false and nothing is written.
+bool isProfileInstalled(const Settings& settings, GCancellable* cancellable = nullptr);
 
 // The search both forms make in the tool's output.
 bool outputNamesProfile(const std::string& output, const std::string& identifier);
