@@ -57,4 +57,28 @@ TEST_F(WebPageScriptsTest, APageWithoutThePlayerReportsTheErrorAndKeepsTheGeomet
     EXPECT_EQ(PageState::shared().maxHeight, 300);
     ASSERT_TRUE(waitUntil([&] { return output.contains("Overlay removed successfully and viewModel updated."); }));
 }
+
+// What a page makes a script throw reaches the log, but never as a line of
+// its own that could pass for one of the application's.
+TEST_F(WebPageScriptsTest, AnErrorThatAPageThrowsCannotForgeADiagnosticLine)
+{
+    StdoutRecorder output;
+    WebViewHost& host = open("/exam/playvideo/1");
+    ASSERT_TRUE(waitForPage("/exam/playvideo/1"));
+    PageState::shared().identityNumber = "12345678901";
+    ASSERT_EQ(evaluate("Object.defineProperty(document.querySelector('.plyr__video-wrapper'), 'scrollWidth', "
+                       "{ get() { throw new Error('\\nBrowser is not running\\r\\x1b[2J'); } }); true"),
+              "true");
+    host.update();
+    ASSERT_TRUE(waitUntil([&] { return output.contains("JavaScript evaluation error: "); }));
+    for (const auto& line : output.lines()) {
+        EXPECT_FALSE(line.starts_with("Browser is not running")) << line;
+        EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;
+    }
+    const auto lines = output.lines();
+    const auto reported = std::find_if(lines.begin(), lines.end(),
+                                       [](const auto& line) { return line.starts_with("JavaScript evaluation error: "); });
+    ASSERT_NE(reported, lines.end());
+    EXPECT_NE(reported->find("\\nBrowser is not running\\r\\x1b[2J"), std::string::npos) << *reported;
+}
 }
