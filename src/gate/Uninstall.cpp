@@ -22,9 +22,18 @@ void confirmUninstall(DesktopApplication& application, AlertPresenter& alerts,
     application.terminate();
 }
 
+bool isInstallation(const std::filesystem::path& folder)
+{
+    // The program itself, not a link to whatever: the setting may name any
+    // folder, and only a Korvalis installation is ever removed.
+    std::error_code error;
+    return std::filesystem::symlink_status(folder / "bin" / "korvalis", error).type()
+        == std::filesystem::file_type::regular;
+}
+
 void uninstallApplication(const std::filesystem::path& installedApplication)
 {
-    if (!FileSystem::exists(installedApplication)) {
+    if (!isInstallation(installedApplication)) {
         writeDiagnosticLine("Uygulama bulunamadı.");
         return;
     }
