@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace {
+constexpr const char* kTitleWorld = "korvalis-page-state";
+}
+
 Coordinator::Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop)
     : viewModel_(std::move(viewModel))
     , state_(state)
@@ -15,6 +19,9 @@ Coordinator::Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& sta
 
 Coordinator::~Coordinator()
 {
+    // Its reply then touches nothing of this object.
+    if (pendingFinish_)
+        g_cancellable_cancel(pendingFinish_->reading.get());
     if (view_)
         g_signal_handlers_disconnect_by_data(view_, this);
 }
@@ -27,7 +34,6 @@ void Coordinator::attach(WebKitWebView* view)
     // The view calls back into this object until the destructor disconnects.
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this);
-    g_signal_connect(view, "notify::title", G_CALLBACK(titleChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), this);
     g_signal_connect(view, "authenticate", G_CALLBACK(authenticate), this);
     g_signal_connect(view, "create", G_CALLBACK(create), this);
@@ -81,31 +87,57 @@ void Coordinator::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
     auto* coordinator = static_cast<Coordinator*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
         coordinator->currentLoadFailed_ = false;
-        coordinator->finishedWithoutTitle_ = false;
-    } else if (event == WEBKIT_LOAD_FINISHED && !coordinator->currentLoadFailed_)
-        coordinator->finishNavigation(view);
+        // The page that finished before is done with: it keeps the title
+        // the engine knew.
+        if (auto& pending = coordinator->pendingFinish_) {
+            g_cancellable_cancel(pending->reading.get());
+            coordinator->completeFinish(pending->title);
+        }
+        return;
+    }
+    if (event != WEBKIT_LOAD_FINISHED || coordinator->currentLoadFailed_)
+        return;
+    const char* address = webkit_web_view_get_uri(view);
+    const char* title = webkit_web_view_get_title(view);
+    coordinator->pendingFinish_ = PendingFinish {address ? address : "", title ? title : "", adoptGObject(g_cancellable_new())};
+    // In a world of our own: the page cannot change what document.title
+    // answers there.
+    webkit_web_view_evaluate_javascript(view, "document.title", -1, kTitleWorld, nullptr,
+                                        coordinator->pendingFinish_->reading.get(), titleRead, coordinator);
 }
 
-void Coordinator::finishNavigation(WebKitWebView* view)
+void Coordinator::titleRead(GObject* view, GAsyncResult* result, gpointer self)
 {
-    const char* title = webkit_web_view_get_title(view);
-    const char* address = webkit_web_view_get_uri(view);
-    finishedWithoutTitle_ = !title || !*title;
+    GErrorOut error;
+    const GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    // Cancelled: the coordinator is gone, or the finish was completed.
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return;
+    auto* coordinator = static_cast<Coordinator*>(self);
+    if (!coordinator->pendingFinish_)
+        return;
+    if (value && jsc_value_is_string(value.get())) {
+        const GCharPtr title(jsc_value_to_string(value.get()));
+        coordinator->completeFinish(title.get());
+    } else {
+        coordinator->completeFinish(coordinator->pendingFinish_->title);
+    }
+}
+
+void Coordinator::completeFinish(const std::string& title)
+{
+    const std::string address = std::move(pendingFinish_->address);
+    pendingFinish_.reset();
+    finishNavigation(address, title);
+}
+
+void Coordinator::finishNavigation(const std::string& address, const std::string& title)
+{
     // Each assignment may run the host's observers; the model stays alive
     // through them because this coordinator shares it.
-    viewModel_->setPageTitle(title ? title : "");
-    viewModel_->setLink(address ? address : "");
+    viewModel_->setPageTitle(title);
+    viewModel_->setLink(address);
     viewModel_->setDidFinishLoading(true);
-}
-
-void Coordinator::titleChanged(WebKitWebView* view, GParamSpec*, gpointer self)
-{
-    auto* coordinator = static_cast<Coordinator*>(self);
-    const char* title = webkit_web_view_get_title(view);
-    if (!coordinator->finishedWithoutTitle_ || !title || !*title)
-        return;
-    coordinator->finishedWithoutTitle_ = false;
-    coordinator->viewModel_->setPageTitle(title);
 }
 
 gboolean Coordinator::loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self)

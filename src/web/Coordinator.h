@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DownloadDesktop.h"
+#include "GObjectPtr.h"
 #include "PageState.h"
 #include "WebViewModel.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <webkit/webkit.h>
 
 // Decides every navigation of the exam page: blob addresses become document
@@ -25,7 +28,6 @@ private:
     static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-    static void titleChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
     static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* address, GError* error,
                                gpointer self);
     static gboolean authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer self);
@@ -34,7 +36,7 @@ private:
     static gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self);
 
     void decideNavigation(WebKitWebView* view, WebKitPolicyDecision* decision);
-    void finishNavigation(WebKitWebView* view);
+    void finishNavigation(const std::string& address, const std::string& title);
 
     std::shared_ptr<WebViewModel> viewModel_;
     PageState& state_;
@@ -44,7 +46,16 @@ private:
     WebKitWebView* view_ = nullptr;
     // WebKit reports a failed load as finished too, right after the failure.
     bool currentLoadFailed_ = false;
-    // WebKitGTK can deliver the title of a page just after its finish; the
-    // title that arrives then still belongs to the finished page.
-    bool finishedWithoutTitle_ = false;
+    // WebKitGTK can report the title of a finished page after its finish:
+    // the finish reaches the model once the page has said what its title
+    // is, read from the document itself. A title set later is not taken.
+    static void titleRead(GObject* view, GAsyncResult* result, gpointer self);
+    void completeFinish(const std::string& title);
+
+    struct PendingFinish {
+        std::string address;
+        std::string title; // the engine's, should the page not answer
+        GObjectPtr<GCancellable> reading;
+    };
+    std::optional<PendingFinish> pendingFinish_;
 };

@@ -24,8 +24,7 @@ TEST_F(WebViewHostTest, FinishedPagesUpdateTheModelAndFailedOnesDoNot)
     EXPECT_FALSE(PageState::shared().lastNavigationAllowed);
     ASSERT_TRUE(waitForPage("/login/login"));
     EXPECT_EQ(model_->link(), service_.origin() + "/login/login?param=S");
-    // The engine may report the title just after the finish.
-    EXPECT_TRUE(waitUntil([&] { return model_->pageTitle() == "Sınav Girişi"; }));
+    EXPECT_EQ(model_->pageTitle(), "Sınav Girişi");
     EXPECT_TRUE(PageState::shared().lastNavigationAllowed);
     EXPECT_TRUE(output.contains("Gelen data tipi http"));
 
@@ -48,6 +47,19 @@ TEST_F(WebViewHostTest, FinishedPagesUpdateTheModelAndFailedOnesDoNot)
     ASSERT_TRUE(waitUntil([&] { return model_->link() == "about:blank"; }));
     EXPECT_EQ(model_->pageTitle(), "");
     EXPECT_TRUE(output.contains("Gelen data tipi about"));
+
+    // A title the page gives itself after it has finished is not the
+    // finished page's: the model and the host hear nothing of it.
+    drainMainLoop();
+    int changes = 0;
+    const auto counting = model_->signalChanged().connect([&] { ++changes; });
+    const int ticksBefore = guardTicks_;
+    evaluate("document.title = 'Sonradan'; true");
+    ASSERT_TRUE(waitUntil([&] { return g_strcmp0(webkit_web_view_get_title(host_->webView()), "Sonradan") == 0; }));
+    runMainLoopFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(model_->pageTitle(), "");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(guardTicks_, ticksBefore);
 }
 
 TEST_F(WebViewHostTest, ThePageRunsLockedDown)
