@@ -173,10 +173,10 @@ int main(int argc, char** argv)
     for (const auto& [label, stats] : checkpoints)
         points += std::string(points.empty() ? "" : ", ") + "{\"label\": \"" + label + "\", \"stats\": " + stats.json() + "}";
     std::printf("{\"updates\": %d, \"ticks\": %d, \"profile_checks\": %d, \"tick_checks\": %d, "
-                "\"updates_seconds\": %.3f, \"ticks_seconds\": %.3f, \"guard_timers\": %d, "
+                "\"updates_seconds\": %.3f, \"ticks_seconds\": %.3f, "
                 "\"checkpoints\": [%s], \"opened_descriptors\": [%s]}\n",
                 updates, ticks, checksStarted, checksStarted - checksBeforeTicks, updatesSeconds, ticksSeconds,
-                host.guardTimerCount(), points.c_str(), opened.c_str());
+                points.c_str(), opened.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -579,8 +579,8 @@ def table(results, args):
             rows.append((f"Long exam: {label}", text, "—", "—", "flat", verdict(flat)))
         notes.append(f"Long exam checkpoints: {labels}. {r['updates']} updates in {r['updates_seconds']:.1f} s "
                      f"and {r['ticks']} guard ticks in {r['ticks_seconds']:.1f} s; {r['profile_checks']} profile "
-                     f"checks ran in all (every update ticks the guard once), each waited for; the host kept "
-                     f"{r['guard_timers']} guard timer. Descriptors opened during the run: "
+                     f"checks ran in all (every update ticks the guard once), each waited for. "
+                     f"Descriptors opened during the run: "
                      f"{', '.join(r['opened_descriptors']) or 'none'}.")
 
     lines = ["| Measure | Korvalis | Reference | Ratio | Goal | Result |", "|---|---|---|---|---|---|"]

@@ -11,7 +11,8 @@ class PeriodicTaskManager {
 public:
     static constexpr double kInterval = 600.0;
 
-    explicit PeriodicTaskManager(std::filesystem::path savedStateFolder);
+    // The interval is the run's 600 seconds but for tests.
+    explicit PeriodicTaskManager(std::filesystem::path savedStateFolder, double interval = kInterval);
 
     void runPeriodicTask();
     double interval() const { return interval_; }
@@ -19,5 +20,5 @@ public:
 private:
     std::filesystem::path savedStateFolder_;
     std::unique_ptr<RepeatingTimer> timer_;
-    double interval_ = kInterval;
+    double interval_;
 };

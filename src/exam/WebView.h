@@ -34,7 +34,6 @@ public:
     const LoadingOverlay& loadingOverlay() const { return loadingOverlay_; }
     const MovingTextLayer& movingText() const { return movingText_; }
     const ExitButton& exitButton() const { return exitButton_; }
-    bool hasMovementTimer() const { return timer_ != nullptr; }
 
     void confirmExit();
     void startLoadingCounter();

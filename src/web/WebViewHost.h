@@ -43,8 +43,6 @@ public:
 
     // What a guard tick does; until it is set, ticks do nothing.
     void setGuardTickHook(std::function<void()> hook) { guardTickHook_ = std::move(hook); }
-    // One once an update has seen an address, zero before.
-    int guardTimerCount() const { return guardTimer_ && guardTimer_->isValid() ? 1 : 0; }
 
 private:
     void configure();

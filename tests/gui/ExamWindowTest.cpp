@@ -3,6 +3,7 @@
 #include "GuiTestEnvironment.h"
 #include "GuiTestTools.h"
 #include "WebHostFixture.h"
+#include "X11Probe.h"
 
 #include <gdk/x11/gdkx.h>
 #include <gtkmm/label.h>
@@ -69,6 +70,40 @@ protected:
         return evaluateScript(screen.host().webView(), script);
     }
 
+    // A real pointer click where the screen's exit button is laid out,
+    // whether it is drawn or lies under the loading overlay.
+    void clickWhereTheExitButtonIs(WebView& screen)
+    {
+        auto& window = examWindow();
+        const auto& button = screen.exitButton();
+        double x = 0, y = 0;
+        ASSERT_TRUE(const_cast<ExitButton&>(button).translate_coordinates(window, button.get_width() / 2.0,
+                                                                          button.get_height() / 2.0, x, y));
+        const auto origin = screenPosition(window);
+        ASSERT_TRUE(origin);
+        runDesktopTool({"/usr/bin/xdotool", "mousemove", std::to_string(origin->first + static_cast<int>(x)),
+                        std::to_string(origin->second + static_cast<int>(y)), "click", "1"});
+        runMainLoopFor(std::chrono::milliseconds(500));
+    }
+
+    // How often the moving text jumps in the time: its position changes at
+    // each step.
+    int movesWithin(WebView& screen, std::chrono::milliseconds duration)
+    {
+        int moves = 0;
+        auto last = screen.state().position;
+        waitUntil(
+            [&] {
+                const auto now = screen.state().position;
+                if (now.x != last.x || now.y != last.y)
+                    ++moves;
+                last = now;
+                return false;
+            },
+            duration);
+        return moves;
+    }
+
     ExamServiceProcess service_ {{"--version-reply", "hang"}};
     WebEngine engine_;
     Settings settings_ = Settings::defaults();
@@ -100,11 +135,16 @@ TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
     EXPECT_TRUE(slow.loadingOverlay().hasAnimation());
     EXPECT_FALSE(slow.loadingOverlay().showsLongLoadingNotice());
     EXPECT_FALSE(slow.host().widget().get_sensitive());
-    // Whatever the chrome shows, it lies under the overlay.
-    EXPECT_FALSE(slow.exitButton().get_visible() && !slow.loadingOverlay().get_visible());
+    // The chrome is drawn (the counter's first tick shows the exit button),
+    // but under the overlay: a click where the exit button is asks nothing.
+    ASSERT_TRUE(waitUntil([&] { return slow.exitButton().get_mapped(); }));
+    clickWhereTheExitButtonIs(slow);
+    EXPECT_TRUE(alerts_->shown.empty());
 
-    for (int tick = 0; tick < 300; ++tick)
+    // Counted on by hand from here (the real counter ticked meanwhile).
+    for (auto second = slow.state().second; second < 300; ++second)
         slow.tickLoadingCounter();
+    EXPECT_EQ(slow.state().second, 300);
     EXPECT_FALSE(slow.loadingOverlay().showsLongLoadingNotice());
     slow.tickLoadingCounter();
     EXPECT_EQ(slow.state().second, 301);
@@ -122,8 +162,8 @@ TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
     runMainLoopFor(std::chrono::milliseconds(500));
     saveScreenshot("exam-screen-loaded");
 
-    // "Hayır" keeps the exam running.
-    screen.confirmExit();
+    // Now the same click asks; "Hayır" keeps the exam running.
+    clickWhereTheExitButtonIs(screen);
     ASSERT_EQ(alerts_->shown.size(), 1u);
     EXPECT_EQ(alerts_->shown[0].messageText, "Çıkış yapmak istediğinize emin misiniz?");
     EXPECT_EQ(alerts_->shown[0].buttons, (std::vector<std::string> {"Evet", "Hayır"}));
@@ -144,7 +184,7 @@ TEST_F(ExamWindowTest, MovingTextShowsOnlyOnVideoPagesOfAKnownCandidate)
 
     PageState::shared().identityNumber = "12345678901";
     webkit_web_view_reload(screen.host().webView());
-    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible() && screen.hasMovementTimer(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible(); }));
     EXPECT_EQ(screen.movingText().box().get_text(), "12345678901");
 
     // Once the page has been measured, every position keeps to the video's
@@ -162,15 +202,15 @@ TEST_F(ExamWindowTest, MovingTextShowsOnlyOnVideoPagesOfAKnownCandidate)
     runMainLoopFor(std::chrono::milliseconds(300));
     saveScreenshot("exam-screen-video");
 
-    // Leaving the video page hides the text; coming back shows it again with
-    // one movement timer.
+    // Leaving the video page hides the text; coming back shows it again,
+    // moving every 5 seconds: one movement timer, the one of the restart.
     StdoutRecorder output;
     webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/started/intro").c_str());
     ASSERT_TRUE(waitUntil([&] { return !screen.movingText().get_visible(); }));
     webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/exam/playvideo/2").c_str());
     ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible() && output.contains("FullScreen startTextMovement"); }));
     EXPECT_EQ(output.count("FullScreen startTextMovement"), 1u);
-    EXPECT_TRUE(screen.hasMovementTimer());
+    EXPECT_EQ(movesWithin(screen, std::chrono::milliseconds(12000)), 2);
 }
 
 TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)

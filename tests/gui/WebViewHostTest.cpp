@@ -115,26 +115,40 @@ TEST_F(WebViewHostTest, TheFirstRequestAlreadyCarriesTheExamUserAgent)
     EXPECT_EQ(firstAgent, settings_.examUserAgent);
 }
 
-TEST_F(WebViewHostTest, OneGuardTimerTicksOnceForEveryUpdate)
+// Every update ticks once at once, and the guard's own ticks keep coming
+// every 10 seconds however many updates there were: one timer, not one per
+// update.
+TEST_F(WebViewHostTest, EveryUpdateTicksOnceAndTheGuardTicksEveryTenSeconds)
 {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> ticks;
     WebViewHost& host = open("/login/login");
-    EXPECT_EQ(host.guardTimerCount(), 0);
+    host.setGuardTickHook([&] {
+        ++guardTicks_;
+        ticks.push_back(Clock::now());
+    });
     ASSERT_TRUE(waitForPage("/login/login"));
-    EXPECT_EQ(host.guardTimerCount(), 1);
+    drainMainLoop();
 
-    const int ticksBefore = guardTicks_;
+    const auto before = ticks.size();
     for (int i = 0; i < 1000; ++i)
         host.update();
-    EXPECT_EQ(host.guardTimerCount(), 1);
-    EXPECT_EQ(guardTicks_ - ticksBefore, 1000);
+    EXPECT_EQ(ticks.size() - before, 1000u);
 
     // Asking for updates many times before the main loop runs gives one.
-    const int ticksAfterUpdates = guardTicks_;
+    const auto afterUpdates = ticks.size();
     for (int i = 0; i < 5; ++i)
         host.setNeedsUpdate();
-    ASSERT_TRUE(waitUntil([&] { return guardTicks_ > ticksAfterUpdates; }));
     drainMainLoop();
-    EXPECT_EQ(guardTicks_ - ticksAfterUpdates, 1);
+    EXPECT_EQ(ticks.size() - afterUpdates, 1u);
+
+    // Then only the timer: two more ticks, ten seconds apart.
+    const auto quiet = ticks.size();
+    ASSERT_TRUE(waitUntil([&] { return ticks.size() >= quiet + 2; }, std::chrono::seconds(25)));
+    runMainLoopFor(std::chrono::milliseconds(500));
+    ASSERT_EQ(ticks.size(), quiet + 2);
+    const auto gap = std::chrono::duration<double>(ticks[quiet + 1] - ticks[quiet]).count();
+    EXPECT_NEAR(gap, WebViewHost::kGuardInterval, 1.0);
 }
 
 TEST_F(WebViewHostTest, AnUpdateWithoutAnAddressDoesNothing)
@@ -145,7 +159,7 @@ TEST_F(WebViewHostTest, AnUpdateWithoutAnAddressDoesNothing)
     host.update();
     host.setNeedsUpdate();
     drainMainLoop();
-    EXPECT_EQ(host.guardTimerCount(), 0);
+    runMainLoopFor(std::chrono::milliseconds(200));
     EXPECT_EQ(guardTicks_, 0);
     EXPECT_EQ(webkit_web_view_get_uri(host.webView()), nullptr);
 }

@@ -99,6 +99,9 @@ void ChildProcess::readInto(int fd, std::shared_ptr<Output> output, bool standar
         output->changed.notify_all();
     }
     ::close(fd);
+    std::lock_guard lock(output->mutex);
+    --output->pipesOpen;
+    output->changed.notify_all();
 }
 
 std::optional<std::string> ChildProcess::waitForLine(const std::string& text, std::chrono::milliseconds timeout)
@@ -146,6 +149,8 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
         const pid_t done = ::waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::unique_lock lock(output_->mutex);
+            output_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return output_->pipesOpen == 0; });
             return exitStatus_;
         }
         if (std::chrono::steady_clock::now() >= deadline)

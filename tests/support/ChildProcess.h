@@ -30,7 +30,10 @@ public:
     std::string errorOutput();
     void signal(int number);
     // The exit status once the process has ended by itself within timeout;
-    // 128 + the signal number when a signal ended it.
+    // 128 + the signal number when a signal ended it. Once it has ended, what
+    // it wrote has been read too (up to the end of its pipes, or for a while
+    // when children of its own keep them open), so that a line missing
+    // after the exit is missing for good.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
@@ -44,6 +47,7 @@ private:
         std::vector<std::string> stderrLines;
         std::string stdoutRaw;
         std::string stderrRaw;
+        int pipesOpen = 2;
     };
     static void readInto(int fd, std::shared_ptr<Output> output, bool standardError);
 
