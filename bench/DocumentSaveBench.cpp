@@ -8,7 +8,7 @@
 
 #include "BenchLoop.h"
 #include "DesktopApplication.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "ProcessStats.h"
 #include "WebEngine.h"
 #include "WebViewHost.h"
@@ -78,7 +78,7 @@ private:
     }
 
     std::filesystem::path destination_;
-    GObjectPtr<WebKitDownload> download_;
+    GRefPtr<WebKitDownload> download_;
 };
 
 std::optional<std::string> evaluate(WebKitWebView* view, const std::string& script)
@@ -91,10 +91,10 @@ std::optional<std::string> evaluate(WebKitWebView* view, const std::string& scri
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Reply*>(data);
-            const GObjectPtr<JSCValue> value(
+            const GRefPtr<JSCValue> value = adoptGRef(
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
             if (value) {
-                const GCharPtr text(jsc_value_to_string(value.get()));
+                const GUniquePtr<gchar> text(jsc_value_to_string(value.get()));
                 reply->text = text.get();
             }
             reply->done = true;

@@ -5,16 +5,12 @@
 #include "DocumentDownload.h"
 #include "DownloadFileName.h"
 #include "FuzzSupport.h"
+#include "GLibOwnership.h"
 
 #include <jsc/jsc.h>
 
 namespace {
 namespace fs = std::filesystem;
-
-struct GDateTimeDeleter {
-    void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeDeleter>;
 
 void checkName(const std::string& name, const std::string& mimeType)
 {
@@ -71,15 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& mimeType = parts[1];
     const std::string& dataURL = parts[2];
 
-    const GDateTimePtr now(g_date_time_new_now_local());
+    const GUniquePtr<GDateTime> now(g_date_time_new_now_local());
     checkName(DownloadFileName::make(blobAddress, mimeType, now.get()), mimeType);
 
     // The reply as the script builds it: a plain object of two texts.
-    const GObjectPtr<JSCValue> reply(jsc_value_new_object(context, nullptr, nullptr));
-    const GObjectPtr<JSCValue> mimeValue(jsc_value_new_string_from_bytes(
-        context, GBytesPtr(g_bytes_new(mimeType.data(), mimeType.size())).get()));
-    const GObjectPtr<JSCValue> dataValue(jsc_value_new_string_from_bytes(
-        context, GBytesPtr(g_bytes_new(dataURL.data(), dataURL.size())).get()));
+    const GRefPtr<JSCValue> reply = adoptGRef(jsc_value_new_object(context, nullptr, nullptr));
+    const GRefPtr<JSCValue> mimeValue = adoptGRef(jsc_value_new_string_from_bytes(
+        context, GUniquePtr<GBytes>(g_bytes_new(mimeType.data(), mimeType.size())).get()));
+    const GRefPtr<JSCValue> dataValue = adoptGRef(jsc_value_new_string_from_bytes(
+        context, GUniquePtr<GBytes>(g_bytes_new(dataURL.data(), dataURL.size())).get()));
     jsc_value_object_set_property(reply.get(), "mimeType", mimeValue.get());
     jsc_value_object_set_property(reply.get(), "dataURL", dataValue.get());
 

@@ -1,18 +1,15 @@
 #include "SettingChecks.h"
 
+#include "GLibOwnership.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <glib.h>
 #include <glibmm/miscutils.h>
-#include <memory>
 #include <string_view>
 
 namespace SettingChecks {
 namespace {
-struct UriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-
 bool isLoopbackHost(const std::string& host)
 {
     if (host == "localhost" || host == "::1" || host == "[::1]")
@@ -54,12 +51,9 @@ std::string withoutTrailingSlashes(std::string text)
 
 std::string webAddress(const std::string& key, const std::string& value, bool originOnly)
 {
-    GError* rawError = nullptr;
-    std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(value.c_str(), G_URI_FLAGS_NONE, &rawError));
-    if (!uri) {
-        g_clear_error(&rawError);
+    const GUniquePtr<GUri> uri(g_uri_parse(value.c_str(), G_URI_FLAGS_NONE, nullptr));
+    if (!uri)
         return key + ": not a valid address: " + quoted(value);
-    }
     const std::string scheme = g_uri_get_scheme(uri.get());
     const char* host = g_uri_get_host(uri.get());
     if (!host || !*host)

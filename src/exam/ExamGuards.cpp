@@ -11,7 +11,7 @@
 ExamGuards::ExamGuards(DesktopApplication& application, GuardChecks checks)
     : application_(application)
     , checks_(std::move(checks))
-    , cancellable_(adoptGObject(g_cancellable_new()))
+    , cancellable_(adoptGRef(g_cancellable_new()))
     , self_(std::make_shared<ExamGuards*>(this))
 {
 }
@@ -35,7 +35,7 @@ void ExamGuards::runGuardTick()
     // A thread of its own per check, so that the main thread never waits for
     // the profile tool; the flag keeps later ticks from piling up behind it.
     check_ = std::thread([isProfileInstalled = checks_.isProfileInstalled,
-                          cancellable = retainGObject(cancellable_.get()), weakSelf = std::weak_ptr(self_)] {
+                          cancellable = cancellable_, weakSelf = std::weak_ptr(self_)] {
         // Named, so that it can be told apart in a process listing.
         pthread_setname_np(pthread_self(), "guard-check");
         const bool installed = isProfileInstalled(cancellable.get());

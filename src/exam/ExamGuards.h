@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesktopApplication.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <atomic>
 #include <functional>
@@ -43,7 +43,7 @@ public:
 private:
     DesktopApplication& application_;
     GuardChecks checks_;
-    GObjectPtr<GCancellable> cancellable_;
+    GRefPtr<GCancellable> cancellable_;
     std::thread check_;
     // Lets a result that arrives after this object is gone be dropped.
     std::shared_ptr<ExamGuards*> self_;

@@ -1,6 +1,6 @@
 #include "DesktopEntryName.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <gio/gdesktopappinfo.h>
 
@@ -10,7 +10,7 @@ std::optional<std::string> desktopEntryName(const std::string& applicationId)
         return std::nullopt;
     // GIO looks the id up in its index of the data folders; the id is never
     // used as a path.
-    auto info = adoptGObject(g_desktop_app_info_new((applicationId + ".desktop").c_str()));
+    auto info = adoptGRef(g_desktop_app_info_new((applicationId + ".desktop").c_str()));
     if (!info)
         return std::nullopt;
     const char* name = g_app_info_get_name(G_APP_INFO(info.get()));

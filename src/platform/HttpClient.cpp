@@ -1,6 +1,6 @@
 #include "HttpClient.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainQueue.h"
 
 #include <libsoup/soup.h>
@@ -17,8 +17,8 @@ std::string bodyText(GBytes* bytes)
 
 // A request under way; its completion callback owns it and frees it.
 struct PendingGet {
-    GObjectPtr<SoupSession> session;
-    GObjectPtr<SoupMessage> message;
+    GRefPtr<SoupSession> session;
+    GRefPtr<SoupMessage> message;
     std::function<void(Reply)> completion;
 };
 
@@ -26,8 +26,8 @@ void finishGet(GObject* session, GAsyncResult* result, gpointer data)
 {
     const std::unique_ptr<PendingGet> pending(static_cast<PendingGet*>(data));
     Reply reply;
-    GErrorOut error;
-    GBytesPtr bytes(soup_session_send_and_read_finish(SOUP_SESSION(session), result, error.out()));
+    GUniqueOutPtr<GError> error;
+    GUniquePtr<GBytes> bytes(soup_session_send_and_read_finish(SOUP_SESSION(session), result, error.outPtr()));
     reply.status = soup_message_get_status(pending->message.get());
     if (bytes)
         reply.body = bodyText(bytes.get());
@@ -40,14 +40,14 @@ void finishGet(GObject* session, GAsyncResult* result, gpointer data)
 Reply readWholeBody(const std::string& address)
 {
     Reply reply;
-    auto session = adoptGObject(soup_session_new());
-    auto message = adoptGObject(soup_message_new(SOUP_METHOD_GET, address.c_str()));
+    auto session = adoptGRef(soup_session_new());
+    auto message = adoptGRef(soup_message_new(SOUP_METHOD_GET, address.c_str()));
     if (!message) {
         reply.error = "not a valid address: " + address;
         return reply;
     }
-    GErrorOut error;
-    GBytesPtr bytes(soup_session_send_and_read(session.get(), message.get(), nullptr, error.out()));
+    GUniqueOutPtr<GError> error;
+    GUniquePtr<GBytes> bytes(soup_session_send_and_read(session.get(), message.get(), nullptr, error.outPtr()));
     reply.status = soup_message_get_status(message.get());
     if (!bytes) {
         reply.error = error.message();
@@ -65,7 +65,7 @@ Reply readWholeBody(const std::string& address)
 
 void get(const std::string& address, std::function<void(Reply)> completion)
 {
-    auto message = adoptGObject(soup_message_new(SOUP_METHOD_GET, address.c_str()));
+    auto message = adoptGRef(soup_message_new(SOUP_METHOD_GET, address.c_str()));
     if (!message) {
         // Still answered later, so that callers see one order of events.
         MainQueue::post([address, completion = std::move(completion)] {
@@ -75,7 +75,7 @@ void get(const std::string& address, std::function<void(Reply)> completion)
         });
         return;
     }
-    auto* pending = new PendingGet{adoptGObject(soup_session_new()), std::move(message), std::move(completion)};
+    auto* pending = new PendingGet{adoptGRef(soup_session_new()), std::move(message), std::move(completion)};
     soup_session_send_and_read_async(pending->session.get(), pending->message.get(), G_PRIORITY_DEFAULT, nullptr,
                                      finishGet, pending);
 }

@@ -1,24 +1,19 @@
 #include "Subprocess.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <csignal>
 #include <unistd.h>
 
 namespace Subprocess {
 namespace {
-struct StrvDeleter {
-    void operator()(char** strv) const { g_strfreev(strv); }
-};
-using StrvPtr = std::unique_ptr<char*, StrvDeleter>;
-
-StrvPtr makeArgv(const std::string& executable, const std::vector<std::string>& arguments)
+GUniquePtr<gchar*> makeArgv(const std::string& executable, const std::vector<std::string>& arguments)
 {
     auto* argv = g_new0(char*, arguments.size() + 2);
     argv[0] = g_strdup(executable.c_str());
     for (std::size_t i = 0; i < arguments.size(); ++i)
         argv[i + 1] = g_strdup(arguments[i].c_str());
-    return StrvPtr(argv);
+    return GUniquePtr<gchar*>(argv);
 }
 
 // Runs in the child between fork and exec: a process group of its own, so
@@ -32,33 +27,29 @@ void ownProcessGroup(gpointer)
 // asynchronous reading completes on it, whatever thread this is.
 class ThreadDefaultContext {
 public:
-    ThreadDefaultContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
-    ~ThreadDefaultContext()
-    {
-        g_main_context_pop_thread_default(context_);
-        g_main_context_unref(context_);
-    }
+    ThreadDefaultContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_.get()); }
+    ~ThreadDefaultContext() { g_main_context_pop_thread_default(context_.get()); }
     ThreadDefaultContext(const ThreadDefaultContext&) = delete;
     ThreadDefaultContext& operator=(const ThreadDefaultContext&) = delete;
-    GMainContext* get() const { return context_; }
+    GMainContext* get() const { return context_.get(); }
 
 private:
-    GMainContext* context_;
+    GUniquePtr<GMainContext> context_;
 };
 
 struct Reading {
     GCancellable* stop = nullptr;
     bool done = false;
     bool timedOut = false;
-    GBytesPtr bytes;
-    GErrorOut error;
+    GUniquePtr<GBytes> bytes;
+    GUniqueOutPtr<GError> error;
 };
 
 void readingDone(GObject* process, GAsyncResult* result, gpointer data)
 {
     auto* reading = static_cast<Reading*>(data);
     GBytes* rawBytes = nullptr;
-    g_subprocess_communicate_finish(G_SUBPROCESS(process), result, &rawBytes, nullptr, reading->error.out());
+    g_subprocess_communicate_finish(G_SUBPROCESS(process), result, &rawBytes, nullptr, reading->error.outPtr());
     reading->bytes.reset(rawBytes);
     reading->done = true;
 }
@@ -91,11 +82,11 @@ Output runAndRead(const std::string& executable, const std::vector<std::string>&
 {
     Output output;
     auto argv = makeArgv(executable, arguments);
-    auto launcher = adoptGObject(g_subprocess_launcher_new(
+    auto launcher = adoptGRef(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDIN_INHERIT)));
     g_subprocess_launcher_set_child_setup(launcher.get(), ownProcessGroup, nullptr, nullptr);
-    GErrorOut error;
-    auto process = adoptGObject(g_subprocess_launcher_spawnv(launcher.get(), argv.get(), error.out()));
+    GUniqueOutPtr<GError> error;
+    auto process = adoptGRef(g_subprocess_launcher_spawnv(launcher.get(), argv.get(), error.outPtr()));
     if (!process) {
         output.launchError = error.message();
         return output;
@@ -104,17 +95,17 @@ Output runAndRead(const std::string& executable, const std::vector<std::string>&
     const pid_t group = static_cast<pid_t>(g_ascii_strtoll(g_subprocess_get_identifier(process.get()), nullptr, 10));
 
     ThreadDefaultContext context;
-    auto stopReading = adoptGObject(g_cancellable_new());
+    auto stopReading = adoptGRef(g_cancellable_new());
     Reading reading;
     reading.stop = stopReading.get();
     gulong cancelHandler = 0;
     if (options.cancellable)
         cancelHandler = g_cancellable_connect(options.cancellable, G_CALLBACK(cancelReading), stopReading.get(), nullptr);
-    GSource* timer = nullptr;
+    GUniquePtr<GSource> timer;
     if (options.timeLimit) {
-        timer = g_timeout_source_new(static_cast<guint>(options.timeLimit->count()));
-        g_source_set_callback(timer, timeLimitReached, &reading, nullptr);
-        g_source_attach(timer, context.get());
+        timer.reset(g_timeout_source_new(static_cast<guint>(options.timeLimit->count())));
+        g_source_set_callback(timer.get(), timeLimitReached, &reading, nullptr);
+        g_source_attach(timer.get(), context.get());
     }
 
     // Reads stdout to its end and waits for the child, or stops at the
@@ -123,10 +114,8 @@ Output runAndRead(const std::string& executable, const std::vector<std::string>&
     while (!reading.done)
         g_main_context_iteration(context.get(), TRUE);
 
-    if (timer) {
-        g_source_destroy(timer);
-        g_source_unref(timer);
-    }
+    if (timer)
+        g_source_destroy(timer.get());
     if (cancelHandler)
         g_cancellable_disconnect(options.cancellable, cancelHandler);
 
@@ -158,8 +147,8 @@ Output runAndRead(const std::string& executable, const std::vector<std::string>&
 std::optional<std::string> launchDetached(const std::string& executable, const std::vector<std::string>& arguments)
 {
     auto argv = makeArgv(executable, arguments);
-    GErrorOut error;
-    auto process = adoptGObject(g_subprocess_newv(argv.get(), G_SUBPROCESS_FLAGS_NONE, error.out()));
+    GUniqueOutPtr<GError> error;
+    auto process = adoptGRef(g_subprocess_newv(argv.get(), G_SUBPROCESS_FLAGS_NONE, error.outPtr()));
     if (!process)
         return std::string(error.message());
     // GIO reaps the child when it exits; dropping our reference does not

@@ -1,11 +1,6 @@
 #include "WebEngine.h"
 
 namespace {
-struct RecordListDeleter {
-    void operator()(GList* records) const { g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref)); }
-};
-using RecordList = std::unique_ptr<GList, RecordListDeleter>;
-
 void ignoreRemoval(GObject* source, GAsyncResult* result, gpointer)
 {
     webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
@@ -19,9 +14,8 @@ void ignoreClear(GObject* source, GAsyncResult* result, gpointer)
 void removeFetchedRecords(GObject* source, GAsyncResult* result, gpointer)
 {
     auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
-    RecordList records(webkit_website_data_manager_fetch_finish(manager, result, nullptr));
-    for (GList* item = records.get(); item; item = item->next) {
-        auto* record = static_cast<WebKitWebsiteData*>(item->data);
+    const GUniqueList<WebKitWebsiteData> records(webkit_website_data_manager_fetch_finish(manager, result, nullptr));
+    for (auto* record : records) {
         GList single = {record, nullptr, nullptr};
         webkit_website_data_manager_remove(manager, webkit_website_data_get_types(record), &single, nullptr,
                                            ignoreRemoval, nullptr);
@@ -30,7 +24,7 @@ void removeFetchedRecords(GObject* source, GAsyncResult* result, gpointer)
 }
 
 WebEngine::WebEngine()
-    : session_(adoptGObject(webkit_network_session_new_ephemeral()))
+    : session_(adoptGRef(webkit_network_session_new_ephemeral()))
 {
 }
 

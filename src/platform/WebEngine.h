@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <webkit/webkit.h>
 
@@ -23,5 +23,5 @@ public:
     void removeAllWebsiteData() const;
 
 private:
-    GObjectPtr<WebKitNetworkSession> session_;
+    GRefPtr<WebKitNetworkSession> session_;
 };

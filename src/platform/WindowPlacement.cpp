@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "GLibOwnership.h"
+
 #include <gdk/x11/gdkx.h>
 #include <gdkmm/monitor.h>
 #include <gdkmm/surface.h>
@@ -20,9 +22,8 @@ GdkMonitor* monitorFor(Gtk::Window& window)
     if (g_list_model_get_n_items(monitors) == 0)
         return nullptr;
     // get_item hands out a reference; the display keeps the monitor alive.
-    auto* first = GDK_MONITOR(g_list_model_get_item(monitors, 0));
-    g_object_unref(first);
-    return first;
+    const auto first = adoptGRef(GDK_MONITOR(g_list_model_get_item(monitors, 0)));
+    return first.get();
 }
 
 void centre(Gtk::Window& window)

@@ -1,7 +1,7 @@
 #include "Workspace.h"
 
 #include "Diagnostics.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "Subprocess.h"
 
 #include <gio/gio.h>
@@ -22,8 +22,8 @@ void openFolder(const std::filesystem::path& file)
 void showItemsReplied(GObject* connection, GAsyncResult* result, gpointer data)
 {
     const File file(static_cast<std::filesystem::path*>(data));
-    GErrorOut error;
-    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GUniquePtr<GVariant> reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, error.outPtr()));
     if (!reply)
         openFolder(*file);
 }
@@ -31,13 +31,13 @@ void showItemsReplied(GObject* connection, GAsyncResult* result, gpointer data)
 void sessionBusReady(GObject*, GAsyncResult* result, gpointer data)
 {
     File file(static_cast<std::filesystem::path*>(data));
-    GErrorOut error;
-    const auto connection = adoptGObject(g_bus_get_finish(result, error.out()));
+    GUniqueOutPtr<GError> error;
+    const auto connection = adoptGRef(g_bus_get_finish(result, error.outPtr()));
     if (!connection) {
         openFolder(*file);
         return;
     }
-    const GCharPtr uri(g_filename_to_uri(file->c_str(), nullptr, nullptr));
+    const GUniquePtr<gchar> uri(g_filename_to_uri(file->c_str(), nullptr, nullptr));
     if (!uri) {
         openFolder(*file);
         return;

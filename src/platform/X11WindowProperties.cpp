@@ -1,6 +1,6 @@
 #include "X11WindowProperties.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "X11Handles.h"
 
 #include <X11/Xatom.h>
@@ -47,7 +47,7 @@ std::vector<unsigned long> longs(const RawProperty& raw)
 
 std::string validUtf8(const char* bytes, std::size_t length)
 {
-    GCharPtr valid(g_utf8_make_valid(bytes, static_cast<gssize>(length)));
+    GUniquePtr<gchar> valid(g_utf8_make_valid(bytes, static_cast<gssize>(length)));
     return valid.get();
 }
 }

@@ -2,7 +2,7 @@
 
 #include "Diagnostics.h"
 #include "DocumentDownload.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <string>
 
@@ -67,7 +67,7 @@ void Coordinator::decideNavigation(WebKitWebView* view, WebKitPolicyDecision* de
         return;
     }
     // As written in the address: "BLOB:" is not a blob address.
-    const GCharPtr scheme(g_uri_parse_scheme(address));
+    const GUniquePtr<gchar> scheme(g_uri_parse_scheme(address));
     writeDiagnosticLine(std::string("Gelen data tipi ") + (scheme ? scheme.get() : "unknown"));
     if (!scheme) {
         webkit_policy_decision_ignore(decision);
@@ -99,7 +99,7 @@ void Coordinator::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
         return;
     const char* address = webkit_web_view_get_uri(view);
     const char* title = webkit_web_view_get_title(view);
-    coordinator->pendingFinish_ = PendingFinish {address ? address : "", title ? title : "", adoptGObject(g_cancellable_new())};
+    coordinator->pendingFinish_ = PendingFinish {address ? address : "", title ? title : "", adoptGRef(g_cancellable_new())};
     // In a world of our own: the page cannot change what document.title
     // answers there.
     webkit_web_view_evaluate_javascript(view, "document.title", -1, kTitleWorld, nullptr,
@@ -108,8 +108,8 @@ void Coordinator::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
 
 void Coordinator::titleRead(GObject* view, GAsyncResult* result, gpointer self)
 {
-    GErrorOut error;
-    const GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GRefPtr<JSCValue> value = adoptGRef(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.outPtr()));
     // Cancelled: the coordinator is gone, or the finish was completed.
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
         return;
@@ -117,7 +117,7 @@ void Coordinator::titleRead(GObject* view, GAsyncResult* result, gpointer self)
     if (!coordinator->pendingFinish_)
         return;
     if (value && jsc_value_is_string(value.get())) {
-        const GCharPtr title(jsc_value_to_string(value.get()));
+        const GUniquePtr<gchar> title(jsc_value_to_string(value.get()));
         coordinator->completeFinish(title.get());
     } else {
         coordinator->completeFinish(coordinator->pendingFinish_->title);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DownloadDesktop.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "PageState.h"
 #include "WebViewModel.h"
 
@@ -55,7 +55,7 @@ private:
     struct PendingFinish {
         std::string address;
         std::string title; // the engine's, should the page not answer
-        GObjectPtr<GCancellable> reading;
+        GRefPtr<GCancellable> reading;
     };
     std::optional<PendingFinish> pendingFinish_;
 };

@@ -45,7 +45,7 @@ char* plainBase64Text(char* address)
 }
 }
 
-DataAddress::DataAddress(GCharPtr text)
+DataAddress::DataAddress(GUniquePtr<gchar> text)
     : text_(std::move(text))
     , plainBase64_(plainBase64Text(text_.get()))
 {
@@ -58,12 +58,12 @@ bool DataAddress::isValidURI() const
     return plainBase64_ || g_uri_is_valid(text_.get(), G_URI_FLAGS_ENCODED, nullptr);
 }
 
-GBytesPtr DataAddress::takeBytes()
+GUniquePtr<GBytes> DataAddress::takeBytes()
 {
     if (!text_)
         return nullptr;
     if (!plainBase64_) {
-        GBytesPtr bytes(soup_uri_decode_data_uri(text_.get(), nullptr));
+        GUniquePtr<GBytes> bytes(soup_uri_decode_data_uri(text_.get(), nullptr));
         text_.reset();
         return bytes;
     }
@@ -73,5 +73,5 @@ GBytesPtr DataAddress::takeBytes()
     gchar* buffer = text_.release();
     void* const bytes = plainBase64_;
     plainBase64_ = nullptr;
-    return GBytesPtr(g_bytes_new_with_free_func(bytes, length, g_free, buffer));
+    return GUniquePtr<GBytes>(g_bytes_new_with_free_func(bytes, length, g_free, buffer));
 }

@@ -4,7 +4,7 @@
 #include "Diagnostics.h"
 #include "DownloadFileName.h"
 #include "FileSystem.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainQueue.h"
 
 #include <optional>
@@ -30,30 +30,20 @@ return { dataURL: dataURL, mimeType: mimeType };
 )";
 
 namespace {
-struct GDateTimeDeleter {
-    void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeDeleter>;
-
-struct StringListDeleter {
-    void operator()(gchar** list) const { g_strfreev(list); }
-};
-using StringList = std::unique_ptr<gchar*, StringListDeleter>;
-
 // The property's text as the engine hands it over; null unless it is a string.
-GCharPtr textProperty(JSCValue* object, const char* name)
+GUniquePtr<gchar> textProperty(JSCValue* object, const char* name)
 {
     if (!jsc_value_object_has_property(object, name))
         return nullptr;
-    const GObjectPtr<JSCValue> property(jsc_value_object_get_property(object, name));
+    const GRefPtr<JSCValue> property = adoptGRef(jsc_value_object_get_property(object, name));
     if (!property || !jsc_value_is_string(property.get()))
         return nullptr;
-    return GCharPtr(jsc_value_to_string(property.get()));
+    return GUniquePtr<gchar>(jsc_value_to_string(property.get()));
 }
 
 std::optional<std::string> stringProperty(JSCValue* object, const char* name)
 {
-    const GCharPtr text = textProperty(object, name);
+    const GUniquePtr<gchar> text = textProperty(object, name);
     if (!text)
         return std::nullopt;
     return std::string(text.get());
@@ -64,7 +54,7 @@ bool isDictionary(JSCValue* value)
 {
     if (!value || !jsc_value_is_object(value) || jsc_value_is_array(value) || jsc_value_is_function(value))
         return false;
-    const StringList names(jsc_value_object_enumerate_properties(value));
+    const GUniquePtr<gchar*> names(jsc_value_object_enumerate_properties(value));
     return names && names.get()[0];
 }
 
@@ -123,9 +113,9 @@ void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKi
 void DocumentDownload::fetchReplied(GObject* view, GAsyncResult* result, gpointer self)
 {
     const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
-    GErrorOut error;
-    const GObjectPtr<JSCValue> value(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GRefPtr<JSCValue> value = adoptGRef(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.outPtr()));
     handleReply(download->blobAddress_, value.get(), error.get(), download->desktop_);
     download->decision_.ignore();
 }
@@ -146,11 +136,11 @@ void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* val
         return;
     }
 
-    const GDateTimePtr now(g_date_time_new_now_local());
+    const GUniquePtr<GDateTime> now(g_date_time_new_now_local());
     const std::string fileName = DownloadFileName::make(blobAddress, *mimeType, now.get());
     writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
     // A data address that does not decode is dropped without a word.
-    const GBytesPtr bytes = dataURL.takeBytes();
+    const GUniquePtr<GBytes> bytes = dataURL.takeBytes();
     if (bytes)
         save(fileName, bytes.get(), desktop);
 }

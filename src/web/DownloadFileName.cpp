@@ -1,6 +1,6 @@
 #include "DownloadFileName.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <array>
 #include <optional>
@@ -27,8 +27,8 @@ std::optional<std::string> lastPathComponent(std::string_view address)
     const std::string terminated(address);
     // Split, not parsed: parsing would resolve "." and ".." segments and so
     // hide what the page asked for.
-    GCharPtr scheme;
-    GCharPtr rawPath;
+    GUniquePtr<gchar> scheme;
+    GUniquePtr<gchar> rawPath;
     gchar* schemeOut = nullptr;
     gchar* pathOut = nullptr;
     const bool split = g_uri_split(terminated.c_str(), G_URI_FLAGS_ENCODED, &schemeOut, nullptr, nullptr, nullptr,
@@ -43,9 +43,9 @@ std::optional<std::string> lastPathComponent(std::string_view address)
     const auto slash = path.rfind('/');
     const std::string_view segment = slash == std::string_view::npos ? path : path.substr(slash + 1);
 
-    GErrorOut decodeError;
-    const GBytesPtr bytes(
-        g_uri_unescape_bytes(segment.data(), static_cast<gssize>(segment.size()), nullptr, decodeError.out()));
+    GUniqueOutPtr<GError> decodeError;
+    const GUniquePtr<GBytes> bytes(
+        g_uri_unescape_bytes(segment.data(), static_cast<gssize>(segment.size()), nullptr, decodeError.outPtr()));
     if (!bytes)
         return std::nullopt;
     gsize size = 0;
@@ -76,7 +76,7 @@ std::string DownloadFileName::namePart(std::string_view blobAddress, GDateTime* 
         return fallbackName(now);
     const std::string bytes = withoutSeparators(component->substr(0, component->find('?')));
     // A name on disk is text; undecodable bytes become replacement characters.
-    const GCharPtr valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+    const GUniquePtr<gchar> valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
     const std::string name = valid.get();
     if (name == "." || name == "..")
         return fallbackName(now);
@@ -96,6 +96,6 @@ std::string DownloadFileName::fallbackName(GDateTime* now)
 {
     // Gregorian calendar and ASCII digits whatever the locale, so that names
     // sort by time.
-    const GCharPtr stamp(g_date_time_format(now, "%Y%m%d_%H%M%S"));
+    const GUniquePtr<gchar> stamp(g_date_time_format(now, "%Y%m%d_%H%M%S"));
     return "indirilen_dosya" + std::string(stamp ? stamp.get() : "");
 }

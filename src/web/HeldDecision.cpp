@@ -1,7 +1,7 @@
 #include "HeldDecision.h"
 
 HeldDecision::HeldDecision(WebKitPolicyDecision* decision)
-    : decision_(retainGObject(decision))
+    : decision_(decision)
 {
 }
 

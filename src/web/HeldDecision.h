@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <webkit/webkit.h>
 
@@ -17,5 +17,5 @@ public:
     void ignore();
 
 private:
-    GObjectPtr<WebKitPolicyDecision> decision_;
+    GRefPtr<WebKitPolicyDecision> decision_;
 };

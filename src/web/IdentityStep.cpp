@@ -2,7 +2,7 @@
 
 #include "AESCrypto.h"
 #include "Diagnostics.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MaskedText.h"
 #include "StrictBase64.h"
 
@@ -19,8 +19,8 @@ struct QueryItem {
 std::optional<std::string> percentDecoded(std::string_view text)
 {
     // Percent escapes only: a '+' is a plus sign here, not a space.
-    GErrorOut error;
-    const GBytesPtr bytes(g_uri_unescape_bytes(text.data(), static_cast<gssize>(text.size()), nullptr, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GUniquePtr<GBytes> bytes(g_uri_unescape_bytes(text.data(), static_cast<gssize>(text.size()), nullptr, error.outPtr()));
     if (!bytes)
         return std::nullopt;
     gsize size = 0;
@@ -35,8 +35,8 @@ std::optional<std::string> percentDecoded(std::string_view text)
 std::optional<std::vector<QueryItem>> queryItems(std::string_view address)
 {
     const std::string terminated(address);
-    GErrorOut error;
-    const GUriPtr uri(g_uri_parse(terminated.c_str(), G_URI_FLAGS_ENCODED, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GUniquePtr<GUri> uri(g_uri_parse(terminated.c_str(), G_URI_FLAGS_ENCODED, error.outPtr()));
     if (!uri)
         return std::nullopt;
     const char* query = g_uri_get_query(uri.get());

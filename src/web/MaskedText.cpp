@@ -1,6 +1,6 @@
 #include "MaskedText.h"
 
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 
 #include <glib.h>
 
@@ -10,7 +10,7 @@ std::string MaskedText::of(const std::optional<std::string>& text)
         return "nil";
     // Counting characters needs valid UTF-8; a broken byte counts as one
     // replacement character.
-    const GCharPtr valid(g_utf8_make_valid(text->data(), static_cast<gssize>(text->size())));
+    const GUniquePtr<gchar> valid(g_utf8_make_valid(text->data(), static_cast<gssize>(text->size())));
     const glong length = g_utf8_strlen(valid.get(), -1);
     std::string masked = "<" + std::to_string(length) + " karakter";
     if (length > 2) {

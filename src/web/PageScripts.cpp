@@ -1,7 +1,7 @@
 #include "PageScripts.h"
 
 #include "Diagnostics.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainQueue.h"
 
 #include <memory>
@@ -39,7 +39,7 @@ const char* const PageScripts::kVideoGeometry = R"(
 )";
 
 namespace {
-using SharedView = std::shared_ptr<WebKitWebView>;
+using SharedView = GRefPtr<WebKitWebView>;
 using ReplyHandler = void (*)(GObject*, GAsyncResult*, gpointer);
 
 void evaluateInPage(const SharedView& view, const char* script, ReplyHandler handler, gpointer data)
@@ -50,16 +50,16 @@ void evaluateInPage(const SharedView& view, const char* script, ReplyHandler han
 
 void overlayRemovalReplied(GObject* view, GAsyncResult* result, gpointer)
 {
-    const GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+    const GRefPtr<JSCValue> value = adoptGRef(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
     PageScripts::handleOverlayRemoval(value.get());
 }
 
 // data is the run's PageState, which outlives every reply.
 void videoGeometryReplied(GObject* view, GAsyncResult* result, gpointer data)
 {
-    GErrorOut error;
-    const GObjectPtr<JSCValue> value(
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    GUniqueOutPtr<GError> error;
+    const GRefPtr<JSCValue> value = adoptGRef(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.outPtr()));
     PageScripts::handleVideoGeometry(value.get(), error.get(), *static_cast<PageState*>(data));
 }
 }
@@ -70,7 +70,7 @@ void PageScripts::run(std::string_view address, WebKitWebView* view, PageState& 
         return;
 
     // Each queued task keeps the view alive until it has started its script.
-    const SharedView sharedView = retainGObject(view);
+    const SharedView sharedView(view);
     if (state.lastOverlayURL != address) {
         state.lastOverlayURL = address;
         MainQueue::post([sharedView] { evaluateInPage(sharedView, kOverlayRemoval, overlayRemovalReplied, nullptr); });
@@ -93,7 +93,7 @@ void PageScripts::handleVideoGeometry(JSCValue* value, const GError* error, Page
             writeDiagnosticLine(std::string("JavaScript evaluation error: ") + error->message);
         return;
     }
-    const GCharPtr text(jsc_value_to_string(value));
+    const GUniquePtr<gchar> text(jsc_value_to_string(value));
     nlohmann::json geometry;
     try {
         geometry = nlohmann::json::parse(text.get());

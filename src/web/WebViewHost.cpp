@@ -8,10 +8,6 @@
 #include <string>
 
 namespace {
-struct UserScriptDeleter {
-    void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
-};
-using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptDeleter>;
 }
 
 WebViewHost::WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngine& engine, Settings settings,
@@ -20,7 +16,7 @@ WebViewHost::WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngin
     , settings_(std::move(settings))
     , state_(state)
     // Our own reference; the container the widget is placed in takes another.
-    , webView_(adoptGObject(WEBKIT_WEB_VIEW(g_object_ref_sink(
+    , webView_(adoptGRef(WEBKIT_WEB_VIEW(g_object_ref_sink(
           g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engine.networkSession(), nullptr)))))
     , coordinator_(viewModel_, state_, std::move(desktop))
 {
@@ -61,7 +57,7 @@ void WebViewHost::configure()
     // (Link previews need no switch: WebKitGTK has no such gesture.)
     webkit_settings_set_enable_javascript(engineSettings, TRUE);
 
-    const UserScriptPtr contextMenuBlocker(webkit_user_script_new(
+    const GUniquePtr<WebKitUserScript> contextMenuBlocker(webkit_user_script_new(
         PageScripts::kContextMenuBlocker, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), contextMenuBlocker.get());

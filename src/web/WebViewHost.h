@@ -2,7 +2,7 @@
 
 #include "Coordinator.h"
 #include "DownloadDesktop.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "PageState.h"
 #include "RepeatingTimer.h"
 #include "Settings.h"
@@ -53,7 +53,7 @@ private:
     PageState& state_;
     // Declared before the coordinator, which disconnects from the view when it
     // goes: the view must outlive it.
-    GObjectPtr<WebKitWebView> webView_;
+    GRefPtr<WebKitWebView> webView_;
     Coordinator coordinator_;
     std::unique_ptr<RepeatingTimer> guardTimer_;
     std::function<void()> guardTickHook_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainLoopWait.h"
 
 #include <cstdlib>
@@ -42,10 +42,10 @@ inline std::optional<std::string> evaluateScript(WebKitWebView* view, const std:
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Reply*>(data);
-            const GObjectPtr<JSCValue> value(
+            const GRefPtr<JSCValue> value = adoptGRef(
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
             if (value) {
-                const GCharPtr text(jsc_value_to_string(value.get()));
+                const GUniquePtr<gchar> text(jsc_value_to_string(value.get()));
                 reply->text = text.get();
             }
             reply->done = true;

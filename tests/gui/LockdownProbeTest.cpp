@@ -54,7 +54,7 @@ public:
     using Handler = std::function<void(SoupServerMessage*)>;
     LoopbackServer(Handler handler, GTlsCertificate* certificate = nullptr)
         : handler_(std::move(handler))
-        , server_(adoptGObject(certificate ? soup_server_new("tls-certificate", certificate, nullptr)
+        , server_(adoptGRef(certificate ? soup_server_new("tls-certificate", certificate, nullptr)
                                            : soup_server_new(nullptr, nullptr)))
     {
         // The server calls back into this object while it lives.
@@ -75,7 +75,7 @@ public:
 
 private:
     Handler handler_;
-    GObjectPtr<SoupServer> server_;
+    GRefPtr<SoupServer> server_;
     int port_ = 0;
 };
 
@@ -183,9 +183,9 @@ TEST_F(LockdownProbeTest, ASelfSignedServerFailsToLoad)
                            "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
                            (keys / "key.pem").string(), "-out", (keys / "cert.pem").string()});
     ASSERT_EQ(generate.waitForExit(std::chrono::seconds(60)), 0) << generate.errorOutput();
-    GErrorOut error;
-    const GObjectPtr<GTlsCertificate> certificate(g_tls_certificate_new_from_files(
-        (keys / "cert.pem").c_str(), (keys / "key.pem").c_str(), error.out()));
+    GUniqueOutPtr<GError> error;
+    const GRefPtr<GTlsCertificate> certificate = adoptGRef(g_tls_certificate_new_from_files(
+        (keys / "cert.pem").c_str(), (keys / "key.pem").c_str(), error.outPtr()));
     ASSERT_TRUE(certificate) << error.message();
 
     int served = 0;

@@ -1,5 +1,5 @@
 #include "ChildProcess.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainLoopWait.h"
 #include "WebEngine.h"
 

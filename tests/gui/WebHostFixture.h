@@ -4,7 +4,7 @@
 #include "AnsweringAlerts.h"
 #include "ChildProcess.h"
 #include "GuiTestTools.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainLoopWait.h"
 #include "PageState.h"
 #include "TempFolder.h"

@@ -8,11 +8,11 @@ protected:
     // A token as the exam service makes it for its intro address.
     std::string serviceToken(const std::string& identity)
     {
-        const GObjectPtr<SoupSession> session = adoptGObject(soup_session_new());
-        const GCharPtr escaped(g_uri_escape_string(identity.c_str(), nullptr, FALSE));
-        const GObjectPtr<SoupMessage> message =
-            adoptGObject(soup_message_new("GET", (service_.origin() + "/token?identity=" + escaped.get()).c_str()));
-        const GBytesPtr body(soup_session_send_and_read(session.get(), message.get(), nullptr, nullptr));
+        const GRefPtr<SoupSession> session = adoptGRef(soup_session_new());
+        const GUniquePtr<gchar> escaped(g_uri_escape_string(identity.c_str(), nullptr, FALSE));
+        const GRefPtr<SoupMessage> message =
+            adoptGRef(soup_message_new("GET", (service_.origin() + "/token?identity=" + escaped.get()).c_str()));
+        const GUniquePtr<GBytes> body(soup_session_send_and_read(session.get(), message.get(), nullptr, nullptr));
         EXPECT_EQ(soup_message_get_status(message.get()), SOUP_STATUS_OK);
         gsize size = 0;
         const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
@@ -21,7 +21,7 @@ protected:
 
     static std::string forQuery(const std::string& token)
     {
-        const GCharPtr escaped(g_uri_escape_string(token.c_str(), nullptr, FALSE));
+        const GUniquePtr<gchar> escaped(g_uri_escape_string(token.c_str(), nullptr, FALSE));
         return escaped.get();
     }
 };

@@ -8,11 +8,11 @@ using WebViewHostTest = WebHostFixture;
 // A loopback port that was free a moment ago and has nothing listening.
 int closedPort()
 {
-    const GObjectPtr<GSocket> socket =
-        adoptGObject(g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr));
-    const GObjectPtr<GSocketAddress> any = adoptGObject(g_inet_socket_address_new_from_string("127.0.0.1", 0));
+    const GRefPtr<GSocket> socket =
+        adoptGRef(g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr));
+    const GRefPtr<GSocketAddress> any = adoptGRef(g_inet_socket_address_new_from_string("127.0.0.1", 0));
     g_socket_bind(socket.get(), any.get(), FALSE, nullptr);
-    const GObjectPtr<GSocketAddress> bound = adoptGObject(g_socket_get_local_address(socket.get(), nullptr));
+    const GRefPtr<GSocketAddress> bound = adoptGRef(g_socket_get_local_address(socket.get(), nullptr));
     return g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound.get()));
 }
 
@@ -91,7 +91,7 @@ TEST_F(WebViewHostTest, ThePageRunsLockedDown)
 TEST_F(WebViewHostTest, TheFirstRequestAlreadyCarriesTheExamUserAgent)
 {
     // A server of our own that remembers the agent of the first request.
-    const GObjectPtr<SoupServer> server = adoptGObject(soup_server_new(nullptr, nullptr));
+    const GRefPtr<SoupServer> server = adoptGRef(soup_server_new(nullptr, nullptr));
     std::string firstAgent;
     soup_server_add_handler(
         server.get(), nullptr,

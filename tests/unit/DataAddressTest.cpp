@@ -22,11 +22,11 @@ void expectSameAsLibraries(const std::string& address)
 {
     SCOPED_TRACE(address.size() > 200 ? address.substr(0, 200) + "…" : address);
     const bool valid = g_uri_is_valid(address.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    const GBytesPtr expected(soup_uri_decode_data_uri(address.c_str(), nullptr));
+    const GUniquePtr<GBytes> expected(soup_uri_decode_data_uri(address.c_str(), nullptr));
 
-    DataAddress dataAddress(GCharPtr(g_strdup(address.c_str())));
+    DataAddress dataAddress(GUniquePtr<gchar>(g_strdup(address.c_str())));
     EXPECT_EQ(dataAddress.isValidURI(), valid);
-    const GBytesPtr bytes = dataAddress.takeBytes();
+    const GUniquePtr<GBytes> bytes = dataAddress.takeBytes();
     EXPECT_EQ(textOf(bytes.get()), textOf(expected.get()));
     // The address is used up.
     EXPECT_FALSE(dataAddress.isValidURI());
@@ -105,12 +105,12 @@ TEST(DataAddressTest, LargeAndRandomDocumentsDecodeAsLibsoupDecodesThem)
         std::string document(size, '\0');
         for (auto& byte : document)
             byte = static_cast<char>(random());
-        const GCharPtr text(g_base64_encode(reinterpret_cast<const guchar*>(document.data()), document.size()));
+        const GUniquePtr<gchar> text(g_base64_encode(reinterpret_cast<const guchar*>(document.data()), document.size()));
         const std::string address = std::string("data:application/pdf;base64,") + text.get();
         expectSameAsLibraries(address);
 
-        DataAddress dataAddress(GCharPtr(g_strdup(address.c_str())));
-        const GBytesPtr bytes = dataAddress.takeBytes();
+        DataAddress dataAddress(GUniquePtr<gchar>(g_strdup(address.c_str())));
+        const GUniquePtr<GBytes> bytes = dataAddress.takeBytes();
         EXPECT_EQ(textOf(bytes.get()), document);
     }
 }

@@ -1,7 +1,7 @@
 #include "AnsweringAlerts.h"
 #include "DiagnosticCapture.h"
 #include "DocumentDownload.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "MainLoopWait.h"
 #include "MainQueue.h"
 #include "TempFolder.h"
@@ -13,7 +13,7 @@ class DocumentDownloadReplyTest : public testing::Test {
 protected:
     std::vector<std::string> handle(const std::string& blobAddress, const char* reply)
     {
-        const auto value = adoptGObject(jsc_context_evaluate(context_.get(), reply, -1));
+        const auto value = adoptGRef(jsc_context_evaluate(context_.get(), reply, -1));
         return captureDiagnosticLines(
             [&] { DocumentDownload::handleReply(blobAddress, value.get(), nullptr, desktop_); });
     }
@@ -26,7 +26,7 @@ protected:
         return files;
     }
 
-    GObjectPtr<JSCContext> context_ = adoptGObject(jsc_context_new());
+    GRefPtr<JSCContext> context_ = adoptGRef(jsc_context_new());
     TempFolder home_;
     const std::filesystem::path downloads_ = home_ / "Downloads";
     std::shared_ptr<AnsweringAlerts> alerts_ = std::make_shared<AnsweringAlerts>(0);
@@ -109,7 +109,7 @@ TEST_F(DocumentDownloadReplyTest, RepliesThatCannotBeUsedSaveNothing)
         EXPECT_EQ(handle("blob:http://h/doc", reply), lines);
     }
     GError* raw = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "TypeError: Load failed");
-    const GErrorPtr error(raw);
+    const GUniquePtr<GError> error(raw);
     EXPECT_EQ(captureDiagnosticLines(
                   [&] { DocumentDownload::handleReply("blob:http://h/doc", nullptr, error.get(), desktop_); }),
               std::vector<std::string> {"Veri çözümlenemedi: TypeError: Load failed"});

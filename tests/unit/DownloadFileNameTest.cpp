@@ -1,16 +1,13 @@
 #include "DownloadFileName.h"
+#include "GLibOwnership.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-struct GDateTimeDeleter {
-    void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-
 class DownloadFileNameTest : public testing::Test {
 protected:
-    std::unique_ptr<GDateTime, GDateTimeDeleter> now_ {g_date_time_new_local(2026, 3, 7, 9, 5, 4)};
+    GUniquePtr<GDateTime> now_ {g_date_time_new_local(2026, 3, 7, 9, 5, 4)};
     const std::string fallback_ = "indirilen_dosya20260307_090504";
 };
 
@@ -76,7 +73,7 @@ TEST_F(DownloadFileNameTest, TakesTheExtensionFromTheWholeMediaType)
 
 TEST_F(DownloadFileNameTest, FallbackNameUsesTheLocalTimeOnTwentyFourHours)
 {
-    const std::unique_ptr<GDateTime, GDateTimeDeleter> evening(g_date_time_new_local(2027, 12, 31, 23, 59, 58));
+    const GUniquePtr<GDateTime> evening(g_date_time_new_local(2027, 12, 31, 23, 59, 58));
     EXPECT_EQ(DownloadFileName::fallbackName(evening.get()), "indirilen_dosya20271231_235958");
 }
 }

@@ -1,6 +1,6 @@
 #include "AESCrypto.h"
 #include "DiagnosticCapture.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "IdentityStep.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@ std::string tokenFor(std::string_view plain, const Settings& settings = kSetting
 {
     const AESCrypto::Bytes bytes(plain.begin(), plain.end());
     const auto cipher = AESCrypto::crypt(bytes, settings.aesKey, settings.aesIV, AESCrypto::Operation::Encrypt);
-    const GCharPtr encoded(g_base64_encode(cipher->data(), cipher->size()));
+    const GUniquePtr<gchar> encoded(g_base64_encode(cipher->data(), cipher->size()));
     return encoded.get();
 }
 
 std::string escaped(const std::string& text)
 {
-    const GCharPtr result(g_uri_escape_string(text.c_str(), nullptr, FALSE));
+    const GUniquePtr<gchar> result(g_uri_escape_string(text.c_str(), nullptr, FALSE));
     return result.get();
 }
 

@@ -1,5 +1,5 @@
 #include "DiagnosticCapture.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "PageScripts.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 namespace {
 class PageScriptRepliesTest : public testing::Test {
 protected:
-    GObjectPtr<JSCValue> evaluate(const char* script)
+    GRefPtr<JSCValue> evaluate(const char* script)
     {
-        return adoptGObject(jsc_context_evaluate(context_.get(), script, -1));
+        return adoptGRef(jsc_context_evaluate(context_.get(), script, -1));
     }
 
-    GObjectPtr<JSCContext> context_ = adoptGObject(jsc_context_new());
+    GRefPtr<JSCContext> context_ = adoptGRef(jsc_context_new());
 };
 
 TEST_F(PageScriptRepliesTest, VideoGeometryIsTakenOnlyFromAnObjectOfNumbers)
@@ -62,7 +62,7 @@ TEST_F(PageScriptRepliesTest, AScriptErrorIsReportedAndChangesNothing)
     PageState state;
     state.maxHeight = 300;
     GError* raw = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "TypeError: null is not an object");
-    const GErrorPtr error(raw);
+    const GUniquePtr<GError> error(raw);
     const auto lines = captureDiagnosticLines([&] { PageScripts::handleVideoGeometry(nullptr, error.get(), state); });
     EXPECT_EQ(lines, std::vector<std::string> {"JavaScript evaluation error: TypeError: null is not an object"});
     EXPECT_EQ(state.maxHeight, 300);

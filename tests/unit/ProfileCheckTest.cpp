@@ -1,6 +1,6 @@
 #include "ChildProcess.h"
 #include "DiagnosticCapture.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "ProfileCheck.h"
 #include "TempFolder.h"
 
@@ -151,7 +151,7 @@ TEST(ProfileCheck, CancellingTheGuardsCheckStopsTheToolAndWritesNothing)
     TempFolder temp;
     auto settings = Settings::defaults();
     settings.profileToolPath = hangingTool(temp).string();
-    const GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+    const GRefPtr<GCancellable> cancellable = adoptGRef(g_cancellable_new());
     std::thread canceller([&] {
         while (!std::filesystem::exists(temp / "child.pid"))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

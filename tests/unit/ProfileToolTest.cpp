@@ -1,6 +1,6 @@
 #include "BuildPaths.h"
 #include "ChildProcess.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "Settings.h"
 #include "TempFolder.h"
 
@@ -12,11 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct StrvDeleter {
-    void operator()(char** strv) const { g_strfreev(strv); }
-};
-using StrvPtr = std::unique_ptr<char*, StrvDeleter>;
-
 struct ToolRun {
     int exitStatus = -1;
     std::string standardOutput;
@@ -30,16 +25,16 @@ ToolRun runTool(const fs::path& profileFolder, const std::vector<std::string>& a
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    StrvPtr environment(g_environ_setenv(g_get_environ(), "KORVALIS_PROFILE_DIR", profileFolder.c_str(), TRUE));
+    GUniquePtr<gchar*> environment(g_environ_setenv(g_get_environ(), "KORVALIS_PROFILE_DIR", profileFolder.c_str(), TRUE));
 
     gchar* out = nullptr;
     gchar* err = nullptr;
     int status = 0;
-    GErrorOut error;
+    GUniqueOutPtr<GError> error;
     const bool spawned = g_spawn_sync(nullptr, argv.data(), environment.get(), G_SPAWN_DEFAULT, nullptr, nullptr, &out,
-                                      &err, &status, error.out());
-    GCharPtr outHolder(out);
-    GCharPtr errHolder(err);
+                                      &err, &status, error.outPtr());
+    GUniquePtr<gchar> outHolder(out);
+    GUniquePtr<gchar> errHolder(err);
     EXPECT_TRUE(spawned) << error.message();
     ToolRun run;
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

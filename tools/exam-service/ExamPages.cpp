@@ -1,6 +1,6 @@
 #include "ExamPages.h"
 
-#include "GLibHandles.h"
+#include "GLibOwnership.h"
 
 namespace {
 constexpr std::string_view kBaseStyle = R"(
@@ -189,6 +189,6 @@ std::string ExamPages::page(std::string_view title, std::string_view style, std:
 
 std::string ExamPages::escaped(std::string_view text)
 {
-    const GCharPtr markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
+    const GUniquePtr<gchar> markup(g_markup_escape_text(text.data(), static_cast<gssize>(text.size())));
     return markup.get();
 }

@@ -61,16 +61,16 @@ std::optional<std::uint16_t> ExamService::listen(std::uint16_t port, std::string
 {
     // An explicit 127.0.0.1 address, never a wildcard: the service must not be
     // reachable from anywhere but this machine.
-    const GObjectPtr<GSocketAddress> address(g_inet_socket_address_new_from_string("127.0.0.1", port));
+    const GRefPtr<GSocketAddress> address = adoptGRef(g_inet_socket_address_new_from_string("127.0.0.1", port));
     g_autoptr(GError) listenError = nullptr;
     if (!soup_server_listen(server_.get(), address.get(), static_cast<SoupServerListenOptions>(0), &listenError)) {
         error = listenError->message;
         return std::nullopt;
     }
 
-    const GUriListHandle uris(soup_server_get_uris(server_.get()));
-    if (uris)
-        port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    const GUniqueList<GUri, GSList> uris(soup_server_get_uris(server_.get()));
+    if (uris.get())
+        port_ = static_cast<std::uint16_t>(g_uri_get_port(*uris.begin()));
     if (!port_) {
         error = "the server reports no listening address";
         return std::nullopt;

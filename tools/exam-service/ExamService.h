@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExamServiceOptions.h"
-#include "GLibHandles.h"
+#include "GLibOwnership.h"
 #include "HttpReply.h"
 #include "VersionReply.h"
 
@@ -37,6 +37,6 @@ private:
 
     ExamServiceOptions options_;
     VersionReply versionReply_;
-    GObjectPtr<SoupServer> server_;
+    GRefPtr<SoupServer> server_;
     std::uint16_t port_ = 0;
 };

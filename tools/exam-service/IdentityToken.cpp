@@ -1,7 +1,7 @@
 #include "IdentityToken.h"
 
 #include "AESCrypto.h"
-#include "GLibHandles.h"
+#include "GLibOwnership.h"
 
 std::optional<std::string> IdentityToken::make(std::string_view identity, std::string_view key, std::string_view iv)
 {
@@ -9,13 +9,13 @@ std::optional<std::string> IdentityToken::make(std::string_view identity, std::s
     const auto cipher = AESCrypto::crypt(plain, key, iv, AESCrypto::Operation::Encrypt);
     if (!cipher)
         return std::nullopt;
-    const GCharPtr encoded(g_base64_encode(cipher->data(), cipher->size()));
+    const GUniquePtr<gchar> encoded(g_base64_encode(cipher->data(), cipher->size()));
     return std::string(encoded.get());
 }
 
 std::string IdentityToken::forQuery(std::string_view token)
 {
     const std::string terminated(token);
-    const GCharPtr escaped(g_uri_escape_string(terminated.c_str(), nullptr, FALSE));
+    const GUniquePtr<gchar> escaped(g_uri_escape_string(terminated.c_str(), nullptr, FALSE));
     return escaped.get();
 }

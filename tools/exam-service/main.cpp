@@ -4,7 +4,7 @@
 
 #include "ExamService.h"
 #include "ExamServiceOptions.h"
-#include "GLibHandles.h"
+#include "GLibOwnership.h"
 #include "IdentityToken.h"
 
 #include <csignal>
@@ -40,9 +40,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const GMainLoopHandle loop(g_main_loop_new(nullptr, FALSE));
-    const GSourceHandle terminateWatch(g_unix_signal_add(SIGTERM, quitLoop, loop.get()));
-    const GSourceHandle interruptWatch(g_unix_signal_add(SIGINT, quitLoop, loop.get()));
+    const GUniquePtr<GMainLoop> loop(g_main_loop_new(nullptr, FALSE));
+    // The watches call back only while the loop runs, which ends before the
+    // loop is let go.
+    g_unix_signal_add(SIGTERM, quitLoop, loop.get());
+    g_unix_signal_add(SIGINT, quitLoop, loop.get());
 
     // Tests wait for this exact line and read the port from it.
     std::cout << "listening on http://127.0.0.1:" << *port << std::endl;

@@ -1,7 +1,7 @@
 #include "ProfileCheck.h"
 
 #include "Diagnostics.h"
-#include "GObjectPtr.h"
+#include "GLibOwnership.h"
 #include "Subprocess.h"
 
 #include <string_view>
@@ -29,7 +29,7 @@ std::optional<bool> checkProfile(const Settings& settings)
 // stays searchable.
 bool outputNamesProfile(const std::string& output, const std::string& identifier)
 {
-    GCharPtr decoded(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
+    GUniquePtr<gchar> decoded(g_utf8_make_valid(output.data(), static_cast<gssize>(output.size())));
     return std::string_view(decoded.get()).find(identifier) != std::string_view::npos;
 }
 
