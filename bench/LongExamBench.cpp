@@ -9,7 +9,7 @@
 #include "BenchLoop.h"
 #include "DesktopApplication.h"
 #include "ExamGuards.h"
-#include "PageState.h"
+#include "ExamSession.h"
 #include "ProcessStats.h"
 #include "ProfileCheck.h"
 #include "WebEngine.h"
@@ -30,9 +30,9 @@ int fail(const std::string& message)
 }
 
 // Waits until every guard check started so far has handed back its result.
-bool guardsSettled(const int& started, const int& finished)
+bool guardsSettled(const ExamSession& session, const int& started, const int& finished)
 {
-    return BenchLoop::waitUntil([&] { return !guardCheckInProgress.load() && finished == started; }, 30s);
+    return BenchLoop::waitUntil([&] { return !session.guardCheckInProgress.load() && finished == started; }, 30s);
 }
 
 // Lets threads that have handed back their result end, and queued work run.
@@ -80,11 +80,13 @@ int main(int argc, char** argv)
     settings.profileToolPath = profileTool;
 
     int sweeps = 0;
+    ExamSession session;
     ExamGuards guards(application, GuardChecks {
                                        [settings](GCancellable* cancellable) { return ProfileCheck::isProfileInstalled(settings, cancellable); },
                                        // Nothing else runs on this display that should be asked to quit.
                                        [&sweeps] { ++sweeps; },
-                                   });
+                                   },
+                      session.guardCheckInProgress);
     // The login page goes on to the intro at once, whose token tells the
     // host the candidate's identity, as in an exam.
     // Made before the host so the host lets the view go first, while the
@@ -92,10 +94,10 @@ int main(int argc, char** argv)
     auto window = std::make_shared<Gtk::Window>();
     auto model = std::make_shared<WebViewModel>(origin + "/login/login?param=Unknown&auto=1");
     const double hostStart = BenchLoop::monotonicSeconds();
-    WebViewHost host(model, engine, settings, DownloadDesktop {});
+    WebViewHost host(model, engine, settings, DownloadDesktop {}, session.page);
     int checksStarted = 0;
     host.setGuardTickHook([&] {
-        const bool wasRunning = guardCheckInProgress.load();
+        const bool wasRunning = session.guardCheckInProgress.load();
         guards.runGuardTick();
         if (!wasRunning)
             ++checksStarted;
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
     application.adoptWindow(window);
     window->present();
 
-    PageState& page = PageState::shared();
+    PageState& page = session.page;
     if (!BenchLoop::waitUntil([&] { return page.identityNumber.has_value(); }, 60s))
         return fail("the intro page did not tell the identity");
     webkit_web_view_load_uri(host.webView(), (origin + "/exam/playvideo/1").c_str());
@@ -113,7 +115,7 @@ int main(int argc, char** argv)
                                            && page.maxHeight.has_value(); },
                               60s))
         return fail("the video page was not measured");
-    if (!guardsSettled(checksStarted, sweeps))
+    if (!guardsSettled(session, checksStarted, sweeps))
         return fail("the first guard checks did not finish");
 
     // One update: the identity step, the page scripts (whose measuring
@@ -122,14 +124,14 @@ int main(int argc, char** argv)
         page.maxHeight.reset();
         host.update();
         return BenchLoop::waitUntil([&] { return page.maxHeight.has_value(); }, 30s)
-            && guardsSettled(checksStarted, sweeps);
+            && guardsSettled(session, checksStarted, sweeps);
     };
     auto tickOnce = [&] {
-        const bool wasRunning = guardCheckInProgress.load();
+        const bool wasRunning = session.guardCheckInProgress.load();
         guards.runGuardTick();
         if (!wasRunning)
             ++checksStarted;
-        return guardsSettled(checksStarted, sweeps);
+        return guardsSettled(session, checksStarted, sweeps);
     };
 
     // Warm-up: whatever is made once on first use is made now, and the

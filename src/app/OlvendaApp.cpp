@@ -68,6 +68,7 @@ ExamServices& OlvendaApp::examServices()
     if (!examServices_) {
         examServices_ = std::make_unique<ExamServices>(ExamServices{
             application_,
+            examSession_,
             settings_,
             engine(),
             alerts_,

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "DesktopApplication.h"
 #include "ExamServices.h"
+#include "ExamSession.h"
 #include "GateServices.h"
 #include "GtkAlertPresenter.h"
 #include "PeriodicTaskManager.h"
@@ -35,6 +36,8 @@ private:
     ExamServices& examServices();
 
     Settings settings_;
+    // The run's exam: it outlives the windows, and every guard check with them.
+    ExamSession examSession_;
     AppDelegate appDelegate;
     std::unique_ptr<PeriodicTaskManager> taskManager;
     std::unique_ptr<WebEngine> engine_;

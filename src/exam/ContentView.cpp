@@ -3,11 +3,11 @@
 #include "Diagnostics.h"
 #include "HttpClient.h"
 #include "LoginAddress.h"
-#include "MainQueue.h"
 #include "Screens.h"
 #include "WindowFullScreen.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
 
 namespace {
 constexpr int kMinimumWidth = 1170;
@@ -27,25 +27,16 @@ std::string trimmed(const std::string& text)
 ContentView::ContentView(ExamServices& services)
     : Gtk::Box(Gtk::Orientation::VERTICAL)
     , services_(services)
-    , alive_(std::make_shared<ContentView*>(this))
 {
     set_name("ContentView");
     set_halign(Gtk::Align::FILL);
     set_valign(Gtk::Align::FILL);
     // The read blocks; let the window reach the screen first.
-    signal_map().connect([this] {
-        std::weak_ptr<ContentView*> alive = alive_;
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->fetchPublicAddress();
-        });
-    });
+    signal_map().connect(
+        [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ContentView::fetchPublicAddress)); });
 }
 
-ContentView::~ContentView()
-{
-    *alive_ = nullptr;
-}
+ContentView::~ContentView() = default;
 
 void ContentView::fetchPublicAddress()
 {
@@ -79,6 +70,7 @@ void ContentView::syncExamScreen()
 {
     if (!ipAddress_) {
         if (examScreen_) {
+            screenWatch_.reset();
             remove(*examScreen_);
             examScreen_.reset();
         }
@@ -94,13 +86,8 @@ void ContentView::syncExamScreen()
     examScreen_->set_vexpand(true);
     // Appearing is handled after the change that caused it, as a redraw
     // would: the address line of the fetch comes first.
-    examScreen_->signal_map().connect([this] {
-        std::weak_ptr<ContentView*> alive = alive_;
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->onExamScreenShown();
-        });
-    });
+    examScreen_->signal_map().connect(
+        [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ContentView::onExamScreenShown)); });
     append(*examScreen_);
 }
 
@@ -108,16 +95,9 @@ void ContentView::onExamScreenShown()
 {
     // The serial number is read again for the line; the client key is masked.
     writeDiagnosticLine(loginAddressForLog(makeLoginAddress()));
-    std::weak_ptr<ContentView*> alive = alive_;
-    auto toggle = [alive] {
-        if (auto self = alive.lock(); self && *self)
-            (*self)->toggleLastWindowFullScreen();
-    };
-    MainQueue::post(toggle);
-    // One watch for the life of the root: each monitor change schedules its
-    // own full-screen request, however often the screen is shown.
-    if (!watchingScreens_) {
-        watchingScreens_ = true;
-        Screens::watchScreenChanges([toggle] { MainQueue::postAfter(kScreenChangeDelay, toggle); });
-    }
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &ContentView::toggleLastWindowFullScreen));
+    // One watch for as long as the screen is shown: each monitor change
+    // schedules its own full-screen request.
+    if (!screenWatch_)
+        screenWatch_.emplace(kScreenChangeDelay, [this] { toggleLastWindowFullScreen(); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamServices.h"
+#include "Screens.h"
 #include "WebView.h"
 
 #include <gtkmm/box.h>
@@ -32,6 +33,6 @@ private:
     ExamServices& services_;
     std::optional<std::string> ipAddress_;
     std::unique_ptr<WebView> examScreen_;
-    bool watchingScreens_ = false;
-    std::shared_ptr<ContentView*> alive_;
+    // From the moment the exam screen is shown until it goes.
+    std::optional<Screens::ScreenWatch> screenWatch_;
 };

@@ -8,9 +8,10 @@
 #include <pthread.h>
 #include <thread>
 
-ExamGuards::ExamGuards(DesktopApplication& application, GuardChecks checks)
+ExamGuards::ExamGuards(DesktopApplication& application, GuardChecks checks, std::atomic<bool>& checkInProgress)
     : application_(application)
     , checks_(std::move(checks))
+    , checkInProgress_(checkInProgress)
     , cancellable_(adoptGRef(g_cancellable_new()))
     , self_(std::make_shared<ExamGuards*>(this))
 {
@@ -26,21 +27,23 @@ ExamGuards::~ExamGuards()
 
 void ExamGuards::runGuardTick()
 {
-    if (guardCheckInProgress)
+    if (checkInProgress_)
         return;
-    guardCheckInProgress = true;
+    checkInProgress_ = true;
     // The flag is down, so the thread of the last check has done its work.
     if (check_.joinable())
         check_.join();
     // A thread of its own per check, so that the main thread never waits for
     // the profile tool; the flag keeps later ticks from piling up behind it.
-    check_ = std::thread([isProfileInstalled = checks_.isProfileInstalled,
-                          cancellable = cancellable_, weakSelf = std::weak_ptr(self_)] {
+    // The flag belongs to the run, which outlives every check; the result
+    // goes back through the main queue to guards that may be gone by then.
+    check_ = std::thread([isProfileInstalled = checks_.isProfileInstalled, cancellable = cancellable_,
+                          &inProgress = checkInProgress_, weakSelf = std::weak_ptr(self_)] {
         // Named, so that it can be told apart in a process listing.
         pthread_setname_np(pthread_self(), "guard-check");
         const bool installed = isProfileInstalled(cancellable.get());
         if (g_cancellable_is_cancelled(cancellable.get())) {
-            guardCheckInProgress = false;
+            inProgress = false;
             return;
         }
         MainQueue::post([installed, weakSelf] {
@@ -52,7 +55,7 @@ void ExamGuards::runGuardTick()
             else
                 (*self)->handleProfileMissing();
         });
-        guardCheckInProgress = false;
+        inProgress = false;
     });
 }
 
@@ -70,15 +73,14 @@ void ExamGuards::handleProfileMissing()
 
 void ExamGuards::installEscapeMonitor()
 {
-    // The monitor stays with the application; it must not outlive us.
-    application_.installKeyDownMonitor([weakSelf = std::weak_ptr(self_)](guint keyval, Gdk::ModifierType) {
+    // The monitor goes with these guards.
+    escapeMonitors_.push_back(application_.installKeyDownMonitor([this](guint keyval, Gdk::ModifierType) {
         // Escape never reaches the page, whatever modifiers come with it.
         if (keyval != GDK_KEY_Escape)
             return false;
-        if (auto self = weakSelf.lock(); self && *self)
-            (*self)->closeOtherWindows();
+        closeOtherWindows();
         return true;
-    });
+    }));
 }
 
 void ExamGuards::closeOtherWindows()

@@ -8,11 +8,7 @@
 #include <gio/gio.h>
 #include <memory>
 #include <thread>
-
-// True from the moment a guard tick starts a profile check until that check
-// has handed its result to the main thread. Shared by every guard timer, so
-// only one check runs at a time.
-inline std::atomic<bool> guardCheckInProgress{false};
+#include <vector>
 
 // What the guards need from the gate's checks.
 struct GuardChecks {
@@ -29,7 +25,9 @@ struct GuardChecks {
 // thread touches nothing after that.
 class ExamGuards {
 public:
-    ExamGuards(DesktopApplication& application, GuardChecks checks);
+    // checkInProgress is the run's own flag (ExamSession): one check at a
+    // time, whatever guards tick.
+    ExamGuards(DesktopApplication& application, GuardChecks checks, std::atomic<bool>& checkInProgress);
     ~ExamGuards();
     ExamGuards(const ExamGuards&) = delete;
     ExamGuards& operator=(const ExamGuards&) = delete;
@@ -43,6 +41,8 @@ public:
 private:
     DesktopApplication& application_;
     GuardChecks checks_;
+    std::atomic<bool>& checkInProgress_;
+    std::vector<ScopedConnection> escapeMonitors_;
     GRefPtr<GCancellable> cancellable_;
     std::thread check_;
     // Lets a result that arrives after this object is gone be dropped.

@@ -5,6 +5,7 @@
 #include "DesktopApplication.h"
 #include "DownloadDesktop.h"
 #include "ExamGuards.h"
+#include "ExamSession.h"
 #include "PositionRule.h"
 #include "Settings.h"
 #include "WebEngine.h"
@@ -19,6 +20,7 @@
 // draw, a modal answer, the running applications behind the guard checks).
 struct ExamServices {
     DesktopApplication& application;
+    ExamSession& session;
     const Settings& settings;
     const WebEngine& engine;
     std::shared_ptr<AlertPresenter> alerts;

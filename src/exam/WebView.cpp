@@ -2,10 +2,10 @@
 
 #include "Diagnostics.h"
 #include "ExamStyle.h"
-#include "MainQueue.h"
-#include "PageState.h"
 #include "Screens.h"
 #include "WindowFullScreen.h"
+
+#include <glibmm/main.h>
 
 namespace {
 constexpr double kLoadingCounterPeriod = 1.0;
@@ -16,10 +16,9 @@ WebView::WebView(ExamServices& services, const std::string& link)
     : services_(services)
     , homeLink_(link)
     , model_(std::make_shared<WebViewModel>(link))
-    , host_(model_, services.engine, services.settings, services.downloads)
-    , guards_(services.application, services.guardChecks)
+    , host_(model_, services.engine, services.settings, services.downloads, services.session.page)
+    , guards_(services.application, services.guardChecks, services.session.guardCheckInProgress)
     , loadingOverlay_([this] { openHomePage(); })
-    , alive_(std::make_shared<WebView*>(this))
 {
     ExamStyle::install();
     set_hexpand(true);
@@ -47,13 +46,8 @@ WebView::WebView(ExamServices& services, const std::string& link)
     add_overlay(movingText_);
 
     modelChanged_ = model_->signalChanged().connect([this] { syncPage(), syncChrome(), syncOverlay(), syncText(); });
-    host_.widget().signal_map().connect([this] {
-        std::weak_ptr<WebView*> alive = alive_;
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->onPageHostShown();
-        });
-    });
+    host_.widget().signal_map().connect(
+        [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebView::onPageHostShown)); });
     signal_map().connect([this] { startLoadingCounter(); });
 
     syncPage();
@@ -62,11 +56,7 @@ WebView::WebView(ExamServices& services, const std::string& link)
     syncText();
 }
 
-WebView::~WebView()
-{
-    *alive_ = nullptr;
-    modelChanged_.disconnect();
-}
+WebView::~WebView() = default;
 
 void WebView::onPageHostShown()
 {
@@ -88,12 +78,8 @@ void WebView::startLoadingCounter()
 {
     if (loadingCounter_)
         return;
-    std::weak_ptr<WebView*> alive = alive_;
-    loadingCounter_ = std::make_unique<RepeatingTimer>(kLoadingCounterPeriod, [alive] {
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->tickLoadingCounter();
-        });
+    loadingCounter_ = std::make_unique<RepeatingTimer>(kLoadingCounterPeriod, [this] {
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebView::tickLoadingCounter));
     });
 }
 
@@ -109,7 +95,7 @@ std::optional<PositionRule::Point> WebView::nextPosition() const
     if (auto frame = Screens::mainScreenFrame(window))
         screen = PositionRule::ScreenSize{static_cast<double>(frame->get_width()),
                                           static_cast<double>(frame->get_height())};
-    const auto& page = PageState::shared();
+    const auto& page = services_.session.page;
     return PositionRule::nextPosition(screen, {page.xPosition, page.yPosition, page.maxHeight},
                                       services_.uniformDraw);
 }
@@ -122,13 +108,8 @@ void WebView::startTextMovement()
         return;
     setPosition(*position);
     timer_.reset();
-    std::weak_ptr<WebView*> alive = alive_;
-    timer_ = std::make_unique<RepeatingTimer>(kMovementPeriod, [alive] {
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->moveText();
-        });
-    });
+    timer_ = std::make_unique<RepeatingTimer>(
+        kMovementPeriod, [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebView::moveText)); });
 }
 
 void WebView::moveText()
@@ -145,11 +126,8 @@ void WebView::enterFullScreen()
 
 void WebView::observeFullScreenChanges()
 {
-    std::weak_ptr<WebView*> alive = alive_;
-    services_.application.observeFullScreenChanges([alive](bool enteredFullScreen) {
-        if (auto self = alive.lock(); self && *self)
-            (*self)->setIsFullScreen(enteredFullScreen);
-    });
+    fullScreenObservers_.push_back(
+        services_.application.observeFullScreenChanges(sigc::mem_fun(*this, &WebView::setIsFullScreen)));
     writeDiagnosticLine("FullScreen observeFullScreenChanges ");
 }
 
@@ -204,7 +182,7 @@ void WebView::syncPage()
 
 void WebView::syncChrome()
 {
-    exitButton_.set_visible(state_.isFullScreen && PageState::shared().lastNavigationAllowed);
+    exitButton_.set_visible(state_.isFullScreen && services_.session.page.lastNavigationAllowed);
 }
 
 void WebView::syncOverlay()
@@ -217,7 +195,7 @@ void WebView::syncOverlay()
 
 bool WebView::textShouldShow() const
 {
-    const auto& identity = PageState::shared().identityNumber;
+    const auto& identity = services_.session.page.identityNumber;
     return model_->link().find("playvideo") != std::string::npos && identity && !identity->empty();
 }
 
@@ -226,14 +204,9 @@ void WebView::syncText()
     const bool show = textShouldShow();
     const bool appearing = show && !movingText_.get_visible();
     if (show)
-        movingText_.setText(*PageState::shared().identityNumber);
+        movingText_.setText(*services_.session.page.identityNumber);
     movingText_.setCentre(state_.position);
     movingText_.set_visible(show);
-    if (appearing) {
-        std::weak_ptr<WebView*> alive = alive_;
-        MainQueue::post([alive] {
-            if (auto self = alive.lock(); self && *self)
-                (*self)->startTextMovement();
-        });
-    }
+    if (appearing)
+        Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebView::startTextMovement));
 }

@@ -13,6 +13,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <memory>
+#include <vector>
 
 // The exam screen: the page, and over it the chrome (exit button, version
 // label), the loading overlay and the moving identification text.
@@ -31,6 +32,7 @@ public:
     WebViewModel& model() { return *model_; }
     WebViewHost& host() { return host_; }
     ExamGuards& guards() { return guards_; }
+    PageState& page() { return services_.session.page; }
     const LoadingOverlay& loadingOverlay() const { return loadingOverlay_; }
     const MovingTextLayer& movingText() const { return movingText_; }
     const ExitButton& exitButton() const { return exitButton_; }
@@ -69,8 +71,6 @@ private:
     Gtk::Label versionLabel_;
     LoadingOverlay loadingOverlay_;
     MovingTextLayer movingText_;
-    sigc::connection modelChanged_;
-    // Observers registered with the application outlive this screen; they
-    // reach it only through this.
-    std::shared_ptr<WebView*> alive_;
+    ScopedConnection modelChanged_;
+    std::vector<ScopedConnection> fullScreenObservers_;
 };

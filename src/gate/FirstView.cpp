@@ -1,12 +1,11 @@
 #include "FirstView.h"
 
 #include "GateStyle.h"
-#include "MainQueue.h"
 #include "Subprocess.h"
 #include "Uninstall.h"
-#include "VersionCheck.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 namespace {
@@ -30,7 +29,7 @@ void styleLargeButton(Gtk::Button& button, const char* colourClass)
 FirstView::FirstView(GateServices services)
     : Gtk::Box(Gtk::Orientation::VERTICAL)
     , services_(std::move(services))
-    , alive_(std::make_shared<FirstView*>(this))
+    , versionCheck_(adoptGRef(g_cancellable_new()))
 {
     set_name("FirstView");
     GateStyle::install();
@@ -79,18 +78,13 @@ FirstView::FirstView(GateServices services)
 
 FirstView::~FirstView()
 {
-    *alive_ = nullptr;
+    g_cancellable_cancel(versionCheck_.get());
 }
 
 void FirstView::checkAppVersion()
 {
-    std::weak_ptr<FirstView*> alive = alive_;
-    ::checkAppVersion(services_.bundle.shortVersionString(), services_.settings.versionConfigOrigin, alive_,
-                      [alive](UpdatePrompt prompt) {
-                          if (auto self = alive.lock(); self && *self)
-                              (*self)->raiseUpdateAlert(std::move(prompt.appVersionMessage),
-                                                        std::move(prompt.downloadURL));
-                      });
+    ::checkAppVersion(services_.bundle.shortVersionString(), services_.settings.versionConfigOrigin,
+                      versionCheck_.get(), sigc::mem_fun(*this, &FirstView::raiseUpdateAlert));
 }
 
 void FirstView::checkProfile()
@@ -112,9 +106,8 @@ void FirstView::openApplication()
         // For good: starting the application again must not bring the gate
         // back once the candidate is on the way to the exam.
         services_.application.windows().retire(gateWindow);
-        // The gate screen is gone for the candidate: a version reply that
-        // comes later raises nothing.
-        *alive_ = nullptr;
+        handedOver_ = true;
+        g_cancellable_cancel(versionCheck_.get());
     }
     services_.readRestoreCount();
     services_.confirmClosingApplications();
@@ -165,20 +158,18 @@ void FirstView::setErrorString(std::optional<std::string> errorString)
     syncErrorLine();
 }
 
-void FirstView::raiseUpdateAlert(std::string message, std::optional<std::string> downloadURL)
+void FirstView::raiseUpdateAlert(UpdatePrompt prompt)
 {
-    state_.appVersionMessage = std::move(message);
-    if (downloadURL)
-        state_.downloadURL = std::move(downloadURL);
+    if (handedOver_)
+        return;
+    state_.appVersionMessage = std::move(prompt.appVersionMessage);
+    if (prompt.downloadURL)
+        state_.downloadURL = std::move(prompt.downloadURL);
     if (state_.showUpdateAlert)
         return;
     state_.showUpdateAlert = true;
     // Presented from the main queue, not from inside whatever raised it.
-    std::weak_ptr<FirstView*> alive = alive_;
-    MainQueue::post([alive] {
-        if (auto self = alive.lock(); self && *self)
-            (*self)->presentUpdateAlert();
-    });
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &FirstView::presentUpdateAlert));
 }
 
 void FirstView::syncErrorLine()

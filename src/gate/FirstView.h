@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GLibOwnership.h"
 #include "GateServices.h"
+#include "VersionCheck.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -36,14 +38,17 @@ public:
 
 private:
     void setErrorString(std::optional<std::string> errorString);
-    void raiseUpdateAlert(std::string message, std::optional<std::string> downloadURL);
+    void raiseUpdateAlert(UpdatePrompt prompt);
     void syncErrorLine();
     void presentUpdateAlert();
 
     GateServices services_;
     State state_;
-    // Replies that come back after the screen is gone are dropped.
-    std::shared_ptr<FirstView*> alive_;
+    // The version request; cancelled when the screen goes or hands over.
+    GRefPtr<GCancellable> versionCheck_;
+    // Once the continue action has closed the gate, the screen is gone for
+    // the candidate: a version reply that comes later raises nothing.
+    bool handedOver_ = false;
 
     Gtk::Box column_{Gtk::Orientation::VERTICAL};
     Gtk::Button continueButton_{"Uygulamayı Aç"};

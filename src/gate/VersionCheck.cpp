@@ -1,11 +1,11 @@
 #include "VersionCheck.h"
 
 #include "Diagnostics.h"
-#include "MainQueue.h"
 #include "VersionComparison.h"
 
 #include <algorithm>
 #include <glib.h>
+#include <glibmm/main.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -42,35 +42,31 @@ bool isAbsoluteAddress(const std::string& text)
     return !hasBlankOrControl && g_uri_is_valid(text.c_str(), G_URI_FLAGS_NONE, nullptr);
 }
 
-// The gate screen's state changes only on the main thread, and a screen that
-// has gone meanwhile never hears of the reply.
-void raiseOnMainQueue(std::weak_ptr<void> screen, std::function<void()> raiseWhileAlive)
+// The gate screen's state changes only from the main queue, and a screen
+// that has gone meanwhile never hears of the reply: the raise is bound to it.
+void raiseOnMainQueue(const RaisePrompt& raise, UpdatePrompt prompt)
 {
-    MainQueue::post([screen = std::move(screen), raiseWhileAlive = std::move(raiseWhileAlive)] {
-        if (const auto alive = screen.lock())
-            raiseWhileAlive();
-    });
+    Glib::signal_idle().connect_once(sigc::bind(raise, std::move(prompt)));
 }
 }
 
 void checkAppVersion(const std::optional<std::string>& ownVersion, const std::string& versionConfigOrigin,
-                     std::weak_ptr<void> screen, std::function<void(UpdatePrompt)> raise)
+                     GCancellable* cancellable, RaisePrompt raise)
 {
     if (!ownVersion) {
-        raiseOnMainQueue(std::move(screen),
-                         [raise = std::move(raise)] { raise(UpdatePrompt{"Uygulama sürümü alınamadı.", std::nullopt}); });
+        raiseOnMainQueue(raise, UpdatePrompt{"Uygulama sürümü alınamadı.", std::nullopt});
         return;
     }
-    fetchVersionConfig(versionConfigOrigin,
-                       [ownVersion = *ownVersion, screen = std::move(screen),
-                        raise = std::move(raise)](std::optional<AppData> reply) {
-                           handleVersionReply(reply, ownVersion, screen, raise);
+    fetchVersionConfig(versionConfigOrigin, cancellable,
+                       [ownVersion = *ownVersion, raise = std::move(raise)](std::optional<AppData> reply) {
+                           handleVersionReply(reply, ownVersion, raise);
                        });
 }
 
-void fetchVersionConfig(const std::string& versionConfigOrigin, std::function<void(std::optional<AppData>)> completion)
+void fetchVersionConfig(const std::string& versionConfigOrigin, GCancellable* cancellable,
+                        std::function<void(std::optional<AppData>)> completion)
 {
-    HttpClient::get(versionConfigOrigin + kVersionConfigPath,
+    HttpClient::get(versionConfigOrigin + kVersionConfigPath, cancellable,
                     [completion = std::move(completion)](HttpClient::Reply reply) { completion(appDataFromReply(reply)); });
 }
 
@@ -96,26 +92,23 @@ std::optional<AppData> appDataFromReply(const HttpClient::Reply& reply)
     return AppData{settingValue(*data, "macVersion").value_or(""), settingValue(*data, "macDownload")};
 }
 
-void handleVersionReply(const std::optional<AppData>& reply, const std::string& ownVersion,
-                        std::weak_ptr<void> screen, std::function<void(UpdatePrompt)> raise)
+void handleVersionReply(const std::optional<AppData>& reply, const std::string& ownVersion, RaisePrompt raise)
 {
     if (!reply) {
         writeDiagnosticLine("Gelen veri null");
-        raiseOnMainQueue(std::move(screen), [raise = std::move(raise)] {
-            raise(UpdatePrompt{"Servisle bağlantı kurulamadı.", std::nullopt});
-        });
+        raiseOnMainQueue(raise, UpdatePrompt{"Servisle bağlantı kurulamadı.", std::nullopt});
         return;
     }
     if (!isUpdateRequired(ownVersion, reply->macVersion))
         return;
     writeDiagnosticLine("");
     writeDiagnosticLine("Uygulama güncelleme gerekli.");
-    raiseOnMainQueue(std::move(screen), [raise = std::move(raise), required = reply->macVersion,
-                                         download = reply->macDownload] { showUpdateRequired(required, download, raise); });
+    Glib::signal_idle().connect_once(
+        sigc::bind(sigc::ptr_fun(&showUpdateRequired), reply->macVersion, reply->macDownload, raise));
 }
 
 void showUpdateRequired(const std::string& requiredVersion, const std::optional<std::string>& downloadText,
-                        const std::function<void(UpdatePrompt)>& raise)
+                        const RaisePrompt& raise)
 {
     UpdatePrompt prompt{"Uygulamanız eski. Lütfen " + requiredVersion + " sürümüne güncelleyin.", std::nullopt};
     if (downloadText && isAbsoluteAddress(*downloadText))

@@ -74,10 +74,16 @@ void DesktopApplication::adoptWindow(const std::shared_ptr<Gtk::Window>& window)
     window->set_hide_on_close(true);
     application_->add_window(*window);
     windows_.add(window);
-    for (const auto& monitor : keyDownMonitors_)
-        attachKeyDownMonitor(*window, monitor);
-    for (const auto& observer : fullScreenObservers_)
-        attachFullScreenObserver(*window, observer);
+
+    // The capture phase runs from the window down to the focused widget, so
+    // the window sees the key before the web view does.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType state) { return keyPressed_.emit(keyval, state); }, false);
+    window->add_controller(keys);
+    window->property_fullscreened().signal_changed().connect(
+        [this, window = window.get()] { fullScreenChanged_.emit(window->is_fullscreen()); });
 }
 
 void DesktopApplication::forgetWindow(Gtk::Window* window)
@@ -86,36 +92,12 @@ void DesktopApplication::forgetWindow(Gtk::Window* window)
     windows_.remove(window);
 }
 
-void DesktopApplication::installKeyDownMonitor(KeyDownMonitor monitor)
+ScopedConnection DesktopApplication::installKeyDownMonitor(KeyDownMonitor monitor)
 {
-    auto shared = std::make_shared<KeyDownMonitor>(std::move(monitor));
-    keyDownMonitors_.push_back(shared);
-    for (auto* window : windows_.allWindows())
-        attachKeyDownMonitor(*window, shared);
+    return keyPressed_.connect(std::move(monitor));
 }
 
-void DesktopApplication::attachKeyDownMonitor(Gtk::Window& window, const std::shared_ptr<KeyDownMonitor>& monitor)
+ScopedConnection DesktopApplication::observeFullScreenChanges(FullScreenObserver observer)
 {
-    // The capture phase runs from the window down to the focused widget, so
-    // the window sees the key before the web view does.
-    auto controller = Gtk::EventControllerKey::create();
-    controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    controller->signal_key_pressed().connect(
-        [monitor](guint keyval, guint, Gdk::ModifierType state) { return (*monitor)(keyval, state); }, false);
-    window.add_controller(controller);
-}
-
-void DesktopApplication::observeFullScreenChanges(FullScreenObserver observer)
-{
-    auto shared = std::make_shared<FullScreenObserver>(std::move(observer));
-    fullScreenObservers_.push_back(shared);
-    for (auto* window : windows_.allWindows())
-        attachFullScreenObserver(*window, shared);
-}
-
-void DesktopApplication::attachFullScreenObserver(Gtk::Window& window,
-                                                  const std::shared_ptr<FullScreenObserver>& observer)
-{
-    window.property_fullscreened().signal_changed().connect(
-        [&window, observer] { (*observer)(window.is_fullscreen()); });
+    return fullScreenChanged_.connect(std::move(observer));
 }

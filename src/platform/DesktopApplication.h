@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ScopedConnection.h"
 #include "WindowList.h"
 
 #include <functional>
 #include <gtkmm/application.h>
+#include <sigc++/signal.h>
 #include <string>
 
 // The application object: its run loop, its window list and the one way out.
@@ -34,25 +36,38 @@ public:
     // Takes a window out of the application and destroys it.
     void forgetWindow(Gtk::Window* window);
 
-    // Sees every key press in the application's windows before anything in
-    // them does; returning true swallows the key. Monitors are never removed
-    // and also watch windows adopted later.
-    using KeyDownMonitor = std::function<bool(guint keyval, Gdk::ModifierType state)>;
-    void installKeyDownMonitor(KeyDownMonitor monitor);
+    // Sees every key press in the application's windows, also of windows
+    // adopted later, before anything in them does; returning true swallows
+    // the key. The monitor stays until the returned registration goes.
+    using KeyDownMonitor = sigc::slot<bool(guint keyval, Gdk::ModifierType state)>;
+    ScopedConnection installKeyDownMonitor(KeyDownMonitor monitor);
     // Reports every full-screen change of the application's windows: true when
-    // a window entered full screen, false when one is leaving it.
-    using FullScreenObserver = std::function<void(bool enteredFullScreen)>;
-    void observeFullScreenChanges(FullScreenObserver observer);
+    // a window entered full screen, false when one is leaving it. Until the
+    // returned registration goes.
+    using FullScreenObserver = sigc::slot<void(bool enteredFullScreen)>;
+    ScopedConnection observeFullScreenChanges(FullScreenObserver observer);
+    std::size_t keyDownMonitorCount() const { return keyPressed_.size(); }
+    std::size_t fullScreenObserverCount() const { return fullScreenChanged_.size(); }
     WindowList& windows() { return windows_; }
     const Glib::RefPtr<Gtk::Application>& gtkApplication() const { return application_; }
 
 private:
-    void attachKeyDownMonitor(Gtk::Window& window, const std::shared_ptr<KeyDownMonitor>& monitor);
-    void attachFullScreenObserver(Gtk::Window& window, const std::shared_ptr<FullScreenObserver>& observer);
+    // The first monitor that swallows a key ends its way through the others.
+    struct FirstThatSwallows {
+        using result_type = bool;
+        template<typename Iterator>
+        bool operator()(Iterator first, Iterator last) const
+        {
+            for (; first != last; ++first)
+                if (*first)
+                    return true;
+            return false;
+        }
+    };
 
     Glib::RefPtr<Gtk::Application> application_;
-    std::vector<std::shared_ptr<KeyDownMonitor>> keyDownMonitors_;
-    std::vector<std::shared_ptr<FullScreenObserver>> fullScreenObservers_;
+    sigc::signal<bool(guint, Gdk::ModifierType)>::accumulated<FirstThatSwallows> keyPressed_;
+    sigc::signal<void(bool)> fullScreenChanged_;
     WindowList windows_;
     std::function<void()> willTerminate_;
     bool terminating_ = false;

@@ -19,6 +19,7 @@ std::string bodyText(GBytes* bytes)
 struct PendingGet {
     GRefPtr<SoupSession> session;
     GRefPtr<SoupMessage> message;
+    GRefPtr<GCancellable> cancellable;
     std::function<void(Reply)> completion;
 };
 
@@ -28,6 +29,8 @@ void finishGet(GObject* session, GAsyncResult* result, gpointer data)
     Reply reply;
     GUniqueOutPtr<GError> error;
     GUniquePtr<GBytes> bytes(soup_session_send_and_read_finish(SOUP_SESSION(session), result, error.outPtr()));
+    if (pending->cancellable && g_cancellable_is_cancelled(pending->cancellable.get()))
+        return;
     reply.status = soup_message_get_status(pending->message.get());
     if (bytes)
         reply.body = bodyText(bytes.get());
@@ -63,20 +66,23 @@ Reply readWholeBody(const std::string& address)
     return reply;
 }
 
-void get(const std::string& address, std::function<void(Reply)> completion)
+void get(const std::string& address, GCancellable* cancellable, std::function<void(Reply)> completion)
 {
     auto message = adoptGRef(soup_message_new(SOUP_METHOD_GET, address.c_str()));
     if (!message) {
         // Still answered later, so that callers see one order of events.
-        MainQueue::post([address, completion = std::move(completion)] {
+        MainQueue::post([address, cancellable = GRefPtr<GCancellable>(cancellable), completion = std::move(completion)] {
+            if (cancellable && g_cancellable_is_cancelled(cancellable.get()))
+                return;
             Reply reply;
             reply.error = "not a valid address: " + address;
             completion(std::move(reply));
         });
         return;
     }
-    auto* pending = new PendingGet{adoptGRef(soup_session_new()), std::move(message), std::move(completion)};
-    soup_session_send_and_read_async(pending->session.get(), pending->message.get(), G_PRIORITY_DEFAULT, nullptr,
+    auto* pending = new PendingGet{adoptGRef(soup_session_new()), std::move(message), GRefPtr<GCancellable>(cancellable),
+                                   std::move(completion)};
+    soup_session_send_and_read_async(pending->session.get(), pending->message.get(), G_PRIORITY_DEFAULT, cancellable,
                                      finishGet, pending);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <gio/gio.h>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,13 @@ struct Reply {
 Reply readWholeBody(const std::string& address);
 
 // Starts a GET and returns at once. The completion runs later, exactly once,
-// on the main context of the calling thread (call it on the main thread).
+// on the main context of the calling thread (call it on the main thread),
+// unless the caller cancels first: then it never runs, so a caller that goes
+// cancels and is never called back.
 // Whatever the status, an answer yields its body, possibly empty; only a failed
 // request leaves the body absent, with the error's text. libsoup always reports
 // a failure with an error, so an absent body with an empty error text only
 // means that the request ended without either.
-void get(const std::string& address, std::function<void(Reply)> completion);
+void get(const std::string& address, GCancellable* cancellable, std::function<void(Reply)> completion);
 
 }

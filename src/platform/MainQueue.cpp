@@ -32,8 +32,4 @@ void post(Task task)
     attach(g_idle_source_new(), std::move(task));
 }
 
-void postAfter(double seconds, Task task)
-{
-    attach(g_timeout_source_new(static_cast<guint>(seconds * 1000.0)), std::move(task));
-}
 }

@@ -28,12 +28,23 @@ std::optional<Gdk::Rectangle> mainScreenFrame(Gtk::Window* window)
     return frame;
 }
 
-void watchScreenChanges(std::function<void()> callback)
+ScreenWatch::ScreenWatch(double delaySeconds, std::function<void()> callback)
+    : delaySeconds_(delaySeconds)
+    , callback_(std::move(callback))
 {
-    auto display = Gdk::Display::get_default();
-    if (!display)
-        return;
-    display->get_monitors()->signal_items_changed().connect(
-        [callback](guint, guint, guint) { Glib::signal_idle().connect_once(callback); });
+    if (auto display = Gdk::Display::get_default())
+        monitorsChanged_
+            = display->get_monitors()->signal_items_changed().connect([this](guint, guint, guint) { changed(); });
+}
+
+void ScreenWatch::changed()
+{
+    std::erase_if(pendingCalls_, [](const ScopedConnection& call) { return !call.connected(); });
+    pendingCalls_.emplace_back(Glib::signal_timeout().connect(
+        [this] {
+            callback_();
+            return false;
+        },
+        static_cast<unsigned>(delaySeconds_ * 1000)));
 }
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 // What the web engine learns about the exam page and the exam screen reads
-// when it redraws. Main thread only; lives for the whole run.
+// when it redraws. Main thread only; one lives for the whole run.
 struct PageState {
     // Decrypted from the intro address's token; absent until one decodes.
     std::optional<std::string> identityNumber;
@@ -18,6 +18,4 @@ struct PageState {
     // The address the overlay was last removed on, so that each arrival on a
     // video page removes it once.
     std::string lastOverlayURL;
-
-    static PageState& shared();
 };

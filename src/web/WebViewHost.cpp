@@ -24,11 +24,7 @@ WebViewHost::WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngin
     modelChanged_ = viewModel_->signalChanged().connect([this] { setNeedsUpdate(); });
 }
 
-WebViewHost::~WebViewHost()
-{
-    modelChanged_.disconnect();
-    pendingUpdate_.disconnect();
-}
+WebViewHost::~WebViewHost() = default;
 
 Gtk::Widget& WebViewHost::widget()
 {

@@ -5,6 +5,7 @@
 #include "GLibOwnership.h"
 #include "PageState.h"
 #include "RepeatingTimer.h"
+#include "ScopedConnection.h"
 #include "Settings.h"
 #include "WebEngine.h"
 #include "WebViewModel.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <gtkmm/widget.h>
 #include <memory>
-#include <sigc++/connection.h>
 #include <webkit/webkit.h>
 
 // The exam page's area: one locked-down engine view on the run's network
@@ -24,7 +24,7 @@ public:
     static constexpr double kGuardInterval = 10.0;
 
     WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngine& engine, Settings settings,
-                DownloadDesktop desktop, PageState& state = PageState::shared());
+                DownloadDesktop desktop, PageState& state);
     ~WebViewHost();
     WebViewHost(const WebViewHost&) = delete;
     WebViewHost& operator=(const WebViewHost&) = delete;
@@ -57,6 +57,6 @@ private:
     Coordinator coordinator_;
     std::unique_ptr<RepeatingTimer> guardTimer_;
     std::function<void()> guardTickHook_;
-    sigc::connection modelChanged_;
-    sigc::connection pendingUpdate_;
+    ScopedConnection modelChanged_;
+    ScopedConnection pendingUpdate_;
 };

@@ -116,7 +116,7 @@ TEST(ApplicationShell, StartingItAgainBringsTheRunningCopysClosedWindowBack)
 {
     ChildProcess bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address"});
     std::optional<std::string> address;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         const auto lines = bus.outputLines();
         if (!lines.empty())
             address = lines.front();

@@ -14,12 +14,6 @@
 namespace ExamEntry {
 using namespace std::chrono_literals;
 
-// Polls the condition until it holds or the time is up (the state of another
-// process can only be looked at, not awaited).
-inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s)
-{
-    return waitUntil(condition, timeout);
-}
 
 // A profile folder with the shipped profile installed by the real tool.
 inline std::unique_ptr<TempFolder> installedProfiles()
@@ -77,7 +71,7 @@ inline std::optional<std::string> openExamWindow(KorvalisRun& run)
     runCommand({"/usr/bin/xdotool", "mousemove", std::to_string(geometry.at("X") + geometry.at("WIDTH") / 2),
                 std::to_string(geometry.at("Y") + 45), "click", "1"});
     auto& korvalis = run.process();
-    if (!eventually([&] {
+    if (!pollUntil([&] {
             return korvalis.waitForLine("Kapatılacak uygulama yok.", 0ms) || korvalis.waitForLine("Uygulamanın Sürümü", 0ms);
         }))
         return std::nullopt;

@@ -21,7 +21,7 @@ TEST(ExamGuard, OtherApplicationsAreClosedAndRemovingTheProfileEndsTheExam)
     // Another application on the display, one the guards may close. Started
     // once the gate is up: by then the window manager takes new windows in.
     ChildProcess xeyes({"/usr/bin/xeyes"});
-    ASSERT_TRUE(waitUntil([] {
+    ASSERT_TRUE(pollUntil([] {
         return !runCommand({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "XEyes"}).empty();
     })) << xeyes.errorOutput();
 
@@ -37,7 +37,7 @@ TEST(ExamGuard, OtherApplicationsAreClosedAndRemovingTheProfileEndsTheExam)
     const auto exam = run.waitForWindow(KorvalisRun::kExamTitle);
     ASSERT_TRUE(exam) << run.transcript();
     ASSERT_TRUE(korvalis.waitForLine("/login/login?param="));
-    EXPECT_TRUE(waitUntil([&] { return KorvalisRun::isFullScreen(*exam); })) << run.transcript();
+    EXPECT_TRUE(pollUntil([&] { return KorvalisRun::isFullScreen(*exam); })) << run.transcript();
     EXPECT_TRUE(xeyes.waitForExit(30s)) << run.transcript();
     EXPECT_FALSE(korvalis.waitForLine("Browser is not running", 0ms));
 

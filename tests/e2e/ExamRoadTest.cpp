@@ -41,7 +41,7 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
 
     // 4. The running-application confirmation: nothing to close on this
     //    display, or agree to the closing.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(pollUntil([&] {
         return korvalis.waitForLine("Kapatılacak uygulama yok.", 0ms) || korvalis.waitForLine("Uygulamanın Sürümü", 0ms);
     }));
     if (!korvalis.waitForLine("Kapatılacak uygulama yok.", 2s))
@@ -52,8 +52,8 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
     // 5. The exam window, in full screen, the gate window gone.
     const auto exam = run.waitForWindow("Korvalis");
     ASSERT_TRUE(exam);
-    EXPECT_TRUE(eventually([&] { return isFullScreen(*exam); }));
-    EXPECT_TRUE(eventually([&] { return visibleWindowCount(korvalis.pid()) == 1; }));
+    EXPECT_TRUE(pollUntil([&] { return isFullScreen(*exam); }));
+    EXPECT_TRUE(pollUntil([&] { return visibleWindowCount(korvalis.pid()) == 1; }));
 
     // 6. The login page, asked for with the serial number and the masked key.
     ASSERT_TRUE(korvalis.waitForLine("asdasdasdasd: 127.0.0.1"));
@@ -79,17 +79,17 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
     const auto document = run.home() / "home/Downloads" / fileName;
     ASSERT_TRUE(fs::exists(document));
     EXPECT_EQ(readFile(document).substr(0, 8), "%PDF-1.4");
-    ASSERT_TRUE(eventually([&] { return visibleWindowCount(korvalis.pid()) == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return visibleWindowCount(korvalis.pid()) == 2; }));
     runCommand({"/usr/bin/xdotool", "key", "Return"});
-    ASSERT_TRUE(eventually([&] { return visibleWindowCount(korvalis.pid()) == 1; }));
+    ASSERT_TRUE(pollUntil([&] { return visibleWindowCount(korvalis.pid()) == 1; }));
 
     // 10. Leaving through the exit button (top right, full screen) and "Evet".
     //     The button shows again once the walk has reached an ordinary page
     //     after the download.
     const auto examGeometry = geometryOf(*exam);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(pollUntil([&] {
         clickAt(examGeometry.at("X") + examGeometry.at("WIDTH") - 8 - 15, examGeometry.at("Y") + 8 + 15);
-        return eventually([&] { return visibleWindowCount(korvalis.pid()) == 2; }, 1s);
+        return pollUntil([&] { return visibleWindowCount(korvalis.pid()) == 2; }, 1s);
     }));
     runCommand({"/usr/bin/xdotool", "key", "Return"});
     EXPECT_EQ(korvalis.waitForExit(), 0);

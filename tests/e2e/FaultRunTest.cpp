@@ -22,7 +22,7 @@ TEST(FaultRun, WithTheEchoServiceDownTheExamWindowStaysEmptyWhileTheVersionCheck
 
     // The version request never ends, and the gate still lets the candidate on.
     // (The service logs each request on stderr.)
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(pollUntil([&] {
         return service.process().errorOutput().find("/api/v1/identity/version/config paused") != std::string::npos;
     })) << service.process().errorOutput();
     const auto exam = openExamWindow(run);
@@ -61,7 +61,7 @@ TEST(FaultRun, AnEchoServiceThatNeverAnswersIsGivenUpAndTheRunStillEnds)
     auto& korvalis = run.process();
 
     ASSERT_TRUE(openExamWindow(run)) << korvalis.errorOutput();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(pollUntil([&] {
         return silent.process().errorOutput().find("/api/v1/identity/version/config paused") != std::string::npos;
     }));
     // Asked to end while it waits: it ends once the read has given up.
@@ -128,7 +128,7 @@ TEST(FaultRun, AProfileToolStillRunningWhenTheExamEndsIsStoppedWithIt)
     auto& korvalis = run.process();
 
     ASSERT_TRUE(openExamWindow(run)) << run.transcript();
-    ASSERT_TRUE(eventually([&] { return fs::exists(toolFolder / "child.pid"); })) << run.transcript();
+    ASSERT_TRUE(pollUntil([&] { return fs::exists(toolFolder / "child.pid"); })) << run.transcript();
 
     korvalis.signal(SIGTERM);
     EXPECT_EQ(korvalis.waitForExit(), 0) << run.transcript();

@@ -87,7 +87,7 @@ TEST(GateScreen, ContinueAsksForTheProfileThenOpensTheExamAtTheLoginPage)
     //    happens.
     ASSERT_TRUE(run.pressGateButton("Uygulamayı Aç"));
     fs::path refused;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pollUntil([&] {
         refused = saveScreenshot("gate-screen-profile-missing", gate);
         return countPixelsNear(refused, kErrorRed, 10) > 50;
     })) << refused;
@@ -116,12 +116,12 @@ TEST(GateScreen, ContinueAsksForTheProfileThenOpensTheExamAtTheLoginPage)
     const auto login = korvalis.waitForLine(service.origin() + "/login/login?param=");
     ASSERT_TRUE(login);
     EXPECT_NE(login->find("&xppKey=********-****-****-****-********"), std::string::npos) << *login;
-    EXPECT_TRUE(waitUntil([&] { return service.process().errorOutput().find("GET /login/login?param=") != std::string::npos; }));
+    EXPECT_TRUE(pollUntil([&] { return service.process().errorOutput().find("GET /login/login?param=") != std::string::npos; }));
 
     // 6. The page is on screen, not under the loading overlay: its start
     //    button shows in its own blue.
     fs::path page;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pollUntil([&] {
         page = saveScreenshot("exam-login-page", exam);
         return countPixelsNear(page, kLoginButtonBlue, 3) > 500;
     })) << page;
@@ -145,7 +145,7 @@ TEST(GateScreen, CloseOnTheUpdateAlertEndsTheRunAndRemovesNothing)
         ASSERT_TRUE(alert) << run.transcript();
         // Mapped is not yet drawn: an alert that has not painted itself is black.
         fs::path shot;
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(pollUntil([&] {
             shot = saveScreenshot("update-alert", alert);
             return countPixelsNear(shot, "black", 1) == 0;
         })) << shot;
@@ -221,7 +221,7 @@ TEST(GateScreen, UninstallAsksFirstAndRemovesTheInstalledApplicationOnYes)
     // 1. "Hayır": the alert goes, the gate stays, nothing is removed.
     ASSERT_TRUE(run.pressGateButton("Uygulamayı Sil"));
     ASSERT_TRUE(run.answerAlert(1)) << run.transcript();
-    EXPECT_TRUE(waitUntil([&] { return !run.waitForAlert(0ms); }));
+    EXPECT_TRUE(pollUntil([&] { return !run.waitForAlert(0ms); }));
     EXPECT_TRUE(run.waitForWindow(KorvalisRun::kGateTitle, 0ms));
     EXPECT_TRUE(fs::exists(installed.path / "bin/korvalis"));
     EXPECT_FALSE(hasLine(korvalis, "Uygulama başarıyla silindi."));

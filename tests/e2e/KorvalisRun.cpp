@@ -74,7 +74,7 @@ std::string KorvalisRun::transcript()
 std::optional<std::string> KorvalisRun::waitForWindow(const std::string& title, std::chrono::milliseconds timeout)
 {
     std::optional<std::string> found;
-    waitUntil(
+    pollUntil(
         [&] {
             for (const auto& [window, windowTitle] : visibleWindows())
                 if (windowTitle == title) {
@@ -89,7 +89,7 @@ std::optional<std::string> KorvalisRun::waitForWindow(const std::string& title, 
 
 bool KorvalisRun::waitForWindowGone(const std::string& title, std::chrono::milliseconds timeout)
 {
-    return waitUntil(
+    return pollUntil(
         [&] {
             const auto windows = visibleWindows();
             return std::none_of(windows.begin(), windows.end(), [&](const auto& entry) { return entry.second == title; });
@@ -127,7 +127,7 @@ bool KorvalisRun::answerAlert(std::size_t button)
 bool KorvalisRun::agreeToClosingOtherApplications()
 {
     const std::string nothingToClose = "Kapatılacak uygulama yok.";
-    if (!waitUntil([&] { return process_->waitForLine(nothingToClose, 0ms) || waitForAlert(0ms); }))
+    if (!pollUntil([&] { return process_->waitForLine(nothingToClose, 0ms) || waitForAlert(0ms); }))
         return false;
     return process_->waitForLine(nothingToClose, 0ms) || answerAlert(0);
 }
@@ -187,7 +187,7 @@ void pressKeys(const std::string& window, const std::vector<std::string>& keys)
     runCommand(command);
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -196,16 +196,6 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(100ms);
     }
     return true;
-}
-
-std::filesystem::path saveScreenshot(const std::string& name, const std::optional<std::string>& window)
-{
-    const char* folder = std::getenv("KORVALIS_TEST_ARTIFACTS");
-    const std::filesystem::path artifacts = folder && *folder ? folder : "test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    const auto file = artifacts / (name + ".png");
-    runCommand({"/usr/bin/import", "-window", window.value_or("root"), file.string()});
-    return file;
 }
 
 std::size_t countPixelsNear(const std::filesystem::path& image, const std::string& colour, int fuzzPercent)

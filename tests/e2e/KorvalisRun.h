@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "Screenshot.h"
 #include "TempFolder.h"
 
 #include <functional>
@@ -84,13 +85,11 @@ std::string runCommand(const std::vector<std::string>& argv);
 // "Tab", "Return", "shift+Tab").
 void pressKeys(const std::string& window, const std::vector<std::string>& keys);
 
-// Polls the condition until it holds or the time is up; its last answer.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// Polls the condition, sleeping between looks, until it holds or the time is
+// up; its last answer. The state of another process can only be looked at,
+// not awaited.
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-// Saves a PNG of one window (or of the whole screen) as NAME.png in the
-// tests' artifacts folder ($KORVALIS_TEST_ARTIFACTS, else test-artifacts/)
-// and returns its path.
-std::filesystem::path saveScreenshot(const std::string& name, const std::optional<std::string>& window = std::nullopt);
 
 // How many pixels of the image are within fuzzPercent of the colour (any
 // ImageMagick colour text, "#1a5fb4", "rgb(255,59,48)").

@@ -24,7 +24,7 @@ TEST(ExamWindowOpener, ShowsACentredClosableResizableWindowThatSurvivesClosing)
     EXPECT_TRUE(window->get_decorated());
     EXPECT_TRUE(window->get_deletable());
     EXPECT_TRUE(window->get_resizable());
-    ASSERT_TRUE(waitUntil([&] { return window->get_mapped() && window->get_width() == 640; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return window->get_mapped() && window->get_width() == 640; }));
     EXPECT_EQ(window->get_height(), 480);
     auto* label = dynamic_cast<Gtk::Label*>(window->get_child());
     ASSERT_NE(label, nullptr);
@@ -37,7 +37,7 @@ TEST(ExamWindowOpener, ShowsACentredClosableResizableWindowThatSurvivesClosing)
     // Centred within the window manager's frame decorations.
     const int expectedX = area.get_x() + (area.get_width() - 640) / 2;
     const int expectedY = area.get_y() + (area.get_height() - 480) / 2;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(runMainLoopUntil([&] {
         const auto position = screenPosition(*window);
         return position && std::abs(position->first - expectedX) <= 40 && std::abs(position->second - expectedY) <= 40;
     })) << "window at " << screenPosition(*window).value_or(std::pair{-1, -1}).first << ","
@@ -45,11 +45,11 @@ TEST(ExamWindowOpener, ShowsACentredClosableResizableWindowThatSurvivesClosing)
         << expectedY;
 
     window->close();
-    ASSERT_TRUE(waitUntil([&] { return !window->get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !window->get_visible(); }));
     EXPECT_EQ(application.windows().openWindows().size(), before);
     // Not destroyed: it can be shown again.
     window->present();
-    ASSERT_TRUE(waitUntil([&] { return window->get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return window->get_visible(); }));
     EXPECT_EQ(application.windows().lastWindow(), window);
     window->close();
 }

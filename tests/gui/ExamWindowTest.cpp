@@ -18,7 +18,6 @@ class ExamWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        PageState::shared() = PageState {};
         settings_.examServiceOrigin = service_.origin();
         settings_.publicAddressEchoURL = service_.origin() + "/";
         closeOpenWindows();
@@ -27,9 +26,8 @@ protected:
     void TearDown() override
     {
         // A check still running holds this fixture's callbacks.
-        waitUntil([] { return !guardCheckInProgress.load(); });
+        runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); });
         closeOpenWindows();
-        PageState::shared() = PageState {};
     }
 
     // Closes and destroys every window, so that no exam screen of this test
@@ -60,7 +58,7 @@ protected:
 
     bool waitForFinishedPage(WebView& screen, const std::string& text)
     {
-        return waitUntil([&] {
+        return runMainLoopUntil([&] {
             return screen.model().didFinishLoading() && screen.model().link().find(text) != std::string::npos;
         });
     }
@@ -92,7 +90,7 @@ protected:
     {
         int moves = 0;
         auto last = screen.state().position;
-        waitUntil(
+        runMainLoopUntil(
             [&] {
                 const auto now = screen.state().position;
                 if (now.x != last.x || now.y != last.y)
@@ -112,8 +110,10 @@ protected:
     std::atomic<bool> profileInstalled_ {true};
     std::atomic<int> profileChecks_ {0};
     int sweeps_ = 0;
+    ExamSession session_;
     ExamServices services_ {
         application(),
+        session_,
         settings_,
         engine_,
         alerts_,
@@ -129,7 +129,7 @@ TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
 {
     // The version endpoint is told to never answer: this page keeps loading.
     auto& slow = openExamScreen("/api/v1/identity/version/config");
-    ASSERT_TRUE(waitUntil([&] { return examWindow().is_fullscreen() && slow.loadingOverlay().get_mapped(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return examWindow().is_fullscreen() && slow.loadingOverlay().get_mapped(); }));
     runMainLoopFor(std::chrono::milliseconds(500));
     saveScreenshot("exam-screen-loading");
     EXPECT_TRUE(slow.loadingOverlay().hasAnimation());
@@ -137,7 +137,7 @@ TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
     EXPECT_FALSE(slow.host().widget().get_sensitive());
     // The chrome is drawn (the counter's first tick shows the exit button),
     // but under the overlay: a click where the exit button is asks nothing.
-    ASSERT_TRUE(waitUntil([&] { return slow.exitButton().get_mapped(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return slow.exitButton().get_mapped(); }));
     clickWhereTheExitButtonIs(slow);
     EXPECT_TRUE(alerts_->shown.empty());
 
@@ -155,7 +155,7 @@ TEST_F(ExamWindowTest, LoadingOverlayCoversThePageUntilTheFirstPageHasFinished)
 
     auto& screen = openExamScreen("/login/login?param=C02TEST&xppKey=k");
     ASSERT_TRUE(waitForFinishedPage(screen, "/login/login"));
-    ASSERT_TRUE(waitUntil([&] { return !screen.loadingOverlay().get_visible() && screen.exitButton().get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !screen.loadingOverlay().get_visible() && screen.exitButton().get_visible(); }));
     EXPECT_TRUE(screen.host().widget().get_sensitive());
     screen.tickLoadingCounter();
     EXPECT_EQ(screen.state().second, 0);
@@ -182,15 +182,15 @@ TEST_F(ExamWindowTest, MovingTextShowsOnlyOnVideoPagesOfAKnownCandidate)
     runMainLoopFor(std::chrono::milliseconds(300));
     EXPECT_FALSE(screen.movingText().get_visible()) << "no identity number yet";
 
-    PageState::shared().identityNumber = "12345678901";
+    session_.page.identityNumber = "12345678901";
     webkit_web_view_reload(screen.host().webView());
-    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return screen.movingText().get_visible(); }));
     EXPECT_EQ(screen.movingText().box().get_text(), "12345678901");
 
     // Once the page has been measured, every position keeps to the video's
     // bounds on this 1440 × 900 screen.
-    ASSERT_TRUE(waitUntil([&] { return PageState::shared().maxHeight.has_value(); }));
-    const double videoHeight = *PageState::shared().maxHeight;
+    ASSERT_TRUE(runMainLoopUntil([&] { return session_.page.maxHeight.has_value(); }));
+    const double videoHeight = *session_.page.maxHeight;
     for (int move = 0; move < 50; ++move) {
         screen.moveText();
         const auto position = screen.state().position;
@@ -206,9 +206,9 @@ TEST_F(ExamWindowTest, MovingTextShowsOnlyOnVideoPagesOfAKnownCandidate)
     // moving every 5 seconds: one movement timer, the one of the restart.
     StdoutRecorder output;
     webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/started/intro").c_str());
-    ASSERT_TRUE(waitUntil([&] { return !screen.movingText().get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !screen.movingText().get_visible(); }));
     webkit_web_view_load_uri(screen.host().webView(), (service_.origin() + "/exam/playvideo/2").c_str());
-    ASSERT_TRUE(waitUntil([&] { return screen.movingText().get_visible() && output.contains("FullScreen startTextMovement"); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return screen.movingText().get_visible() && output.contains("FullScreen startTextMovement"); }));
     EXPECT_EQ(output.count("FullScreen startTextMovement"), 1u);
     EXPECT_EQ(movesWithin(screen, std::chrono::milliseconds(12000)), 2);
 }
@@ -222,19 +222,19 @@ TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)
     other->set_child(*Gtk::make_managed<Gtk::Label>("başka pencere"));
     application().adoptWindow(other);
     other->present();
-    ASSERT_TRUE(waitUntil([&] { return other->get_mapped(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return other->get_mapped(); }));
 
     exam.present();
-    ASSERT_TRUE(waitUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
 
     // Modifier presses of their own are not what this is about.
     const std::string keysSeen
         = "window.keysSeen.filter(key => !['Shift', 'Control', 'Meta', 'OS', 'Super'].includes(key)).join(',')";
     // The first key is sent until the page has it: on a busy machine the
     // page's keyboard focus can come a little after the window's.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runMainLoopUntil([&] {
         runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "a"});
-        return waitUntil([&] { return evaluate(screen, keysSeen).value_or("").starts_with("a"); },
+        return runMainLoopUntil([&] { return evaluate(screen, keysSeen).value_or("").starts_with("a"); },
                          std::chrono::seconds(1));
     }));
     evaluate(screen, "window.keysSeen = []; document.getElementById('answer').value = 'a'; true");
@@ -244,19 +244,66 @@ TEST_F(ExamWindowTest, EscapeNeverReachesThePageAndClosesTheOtherWindows)
                     "ctrl+shift+Escape", "super+Escape"});
     // Escape closed the other window; the window manager then hands the
     // focus back to the exam window before the next keys are typed.
-    ASSERT_TRUE(waitUntil([&] { return !other->get_visible(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !other->get_visible(); }));
     exam.present();
-    ASSERT_TRUE(waitUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return exam.is_active() && evaluate(screen, "document.hasFocus()") == "true"; }));
     runDesktopTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "b", "Return"});
 
     // A late copy of the first key may still arrive; what matters is that
     // every key but Escape got through.
-    ASSERT_TRUE(waitUntil([&] { return evaluate(screen, keysSeen).value_or("").ends_with("b,Enter"); }))
+    ASSERT_TRUE(runMainLoopUntil([&] { return evaluate(screen, keysSeen).value_or("").ends_with("b,Enter"); }))
         << "keys seen: \"" << evaluate(screen, keysSeen).value_or("?") << "\"";
     EXPECT_EQ(evaluate(screen, "window.keysSeen.includes('Escape')"), "false");
     EXPECT_TRUE(evaluate(screen, "document.getElementById('answer').value").value_or("").ends_with("ab"));
     EXPECT_FALSE(other->get_visible());
     EXPECT_TRUE(exam.get_visible());
+}
+
+// What an exam screen registers with the application and the display goes
+// with it: its full-screen observer, its Escape monitor and its screen watch
+// (a change of the monitors brings the window back into full screen only
+// while the screen is there).
+TEST_F(ExamWindowTest, ARemovedExamScreenLeavesNothingRegisteredBehind)
+{
+    // No check ever completes: the guards' own full-screen requests stay out
+    // of this.
+    services_.guardChecks.isProfileInstalled = [](GCancellable* cancellable) {
+        while (!g_cancellable_is_cancelled(cancellable))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
+    };
+    const auto monitorsChange = [] {
+        g_list_model_items_changed(gdk_display_get_monitors(gdk_display_get_default()), 0, 0, 0);
+    };
+    const auto leaveFullScreen = [&] {
+        const auto xid = std::to_string(gdk_x11_surface_get_xid(examWindow().get_surface()->gobj()));
+        runDesktopTool({"/usr/bin/wmctrl", "-i", "-r", xid, "-b", "remove,fullscreen"});
+        ASSERT_TRUE(runMainLoopUntil([&] { return !examWindow().is_fullscreen(); }));
+    };
+    ASSERT_EQ(application().fullScreenObserverCount(), 0u);
+    ASSERT_EQ(application().keyDownMonitorCount(), 0u);
+
+    auto root = std::make_unique<ContentView>(services_);
+    auto& contentView = *root;
+    openExamWindow(application(), "Korvalis", Titled | Closable | Miniaturizable | Resizable, {20, 20, 640, 480},
+                   std::move(root));
+    ASSERT_TRUE(runMainLoopUntil([&] { return application().keyDownMonitorCount() == 1 && examWindow().is_fullscreen(); }));
+    EXPECT_EQ(application().fullScreenObserverCount(), 1u);
+    leaveFullScreen();
+    monitorsChange();
+    EXPECT_TRUE(runMainLoopUntil([&] { return examWindow().is_fullscreen(); }, std::chrono::seconds(5)));
+
+    // The echo service no longer answers: the address is gone, and so is the
+    // exam screen.
+    settings_.publicAddressEchoURL = ExamServiceProcess().origin() + "/";
+    contentView.fetchPublicAddress();
+    ASSERT_EQ(contentView.examScreen(), nullptr);
+    EXPECT_EQ(application().fullScreenObserverCount(), 0u);
+    EXPECT_EQ(application().keyDownMonitorCount(), 0u);
+    leaveFullScreen();
+    monitorsChange();
+    runMainLoopFor(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(examWindow().is_fullscreen());
 }
 
 TEST_F(ExamWindowTest, GuardChecksKeepTheExamWindowInFullScreen)
@@ -265,26 +312,26 @@ TEST_F(ExamWindowTest, GuardChecksKeepTheExamWindowInFullScreen)
     auto& contentView = *root;
     openExamWindow(application(), "Korvalis", Titled | Closable | Miniaturizable | Resizable, {20, 20, 640, 480},
                    std::move(root));
-    ASSERT_TRUE(waitUntil([&] { return contentView.examScreen() && examWindow().is_fullscreen(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return contentView.examScreen() && examWindow().is_fullscreen(); }));
     EXPECT_EQ(contentView.ipAddress(), "127.0.0.1");
     auto& window = examWindow();
     auto& screen = *contentView.examScreen();
 
     const auto xid = std::to_string(gdk_x11_surface_get_xid(window.get_surface()->gobj()));
     runDesktopTool({"/usr/bin/wmctrl", "-i", "-r", xid, "-b", "remove,fullscreen"});
-    ASSERT_TRUE(waitUntil([&] { return !window.is_fullscreen() && !screen.state().isFullScreen; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !window.is_fullscreen() && !screen.state().isFullScreen; }));
     EXPECT_FALSE(screen.exitButton().get_visible());
 
     // The page host's own guard timer ticks too; what matters is the next
     // check that completes.
     const auto completeOneCheck = [&] {
-        ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); }));
         const int before = sweeps_;
         screen.guards().runGuardTick();
-        ASSERT_TRUE(waitUntil([&] { return sweeps_ > before; }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return sweeps_ > before; }));
     };
     completeOneCheck();
-    ASSERT_TRUE(waitUntil([&] { return window.is_fullscreen() && screen.state().isFullScreen; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return window.is_fullscreen() && screen.state().isFullScreen; }));
 
     // A window already in full screen stays there, check after check and
     // after a change of the monitors.
@@ -309,12 +356,12 @@ TEST_F(ExamWindowTest, OneProfileCheckRunsAtATime)
     auto& screen = openExamScreen("/started/intro");
     ASSERT_TRUE(waitForFinishedPage(screen, "intro"));
     // The host's first update has started a check, which now waits.
-    ASSERT_TRUE(waitUntil([&] { return profileChecks_ == 1 && guardCheckInProgress.load(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return profileChecks_ == 1 && session_.guardCheckInProgress.load(); }));
     for (int tick = 0; tick < 5; ++tick)
         screen.guards().runGuardTick();
     runMainLoopFor(std::chrono::milliseconds(200));
     EXPECT_EQ(profileChecks_, 1);
     release.count_down();
-    ASSERT_TRUE(waitUntil([&] { return !guardCheckInProgress.load() && sweeps_ >= 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load() && sweeps_ >= 1; }));
 }
 }

@@ -1,4 +1,5 @@
 #include "ExamGuards.h"
+#include "ExamSession.h"
 #include "GuiTestEnvironment.h"
 #include "ProfileCheck.h"
 #include "WebHostFixture.h"
@@ -24,7 +25,7 @@ TEST_F(FaultInjectionTest, ADownloadsFolderThatTakesNoFileGivesAnErrorLineAndNoA
 
     StdoutRecorder output;
     evaluate("offerDocument('application/pdf', makePdf(null))");
-    ASSERT_TRUE(waitUntil([&] { return output.contains("Dosya kaydedilirken bir hata oluştu: "); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("Dosya kaydedilirken bir hata oluştu: "); }));
     drainMainLoop();
     runMainLoopFor(300ms);
 
@@ -99,33 +100,33 @@ bool checkThreadRuns()
 // The application here is one of the test's own: the missing answer ends it.
 TEST(FaultInjection, AProfileToolThatHangsIsStoppedAtTheTimeLimitAndTheNextTickChecksAgain)
 {
-    ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+    ExamSession session;
     DesktopApplication application("com.marlowen.korvalis.guitests.hanging");
     HangingProfileTool tool;
     int sweeps = 0;
     {
         StdoutRecorder output;
-        ExamGuards guards(application, tool.checks(sweeps));
+        ExamGuards guards(application, tool.checks(sweeps), session.guardCheckInProgress);
         guards.runGuardTick();
-        ASSERT_TRUE(waitUntil([&] { return tool.starts() == 1; }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return tool.starts() == 1; }));
         // Ticks meanwhile start nothing.
         for (int tick = 0; tick < 20; ++tick) {
             guards.runGuardTick();
             runMainLoopFor(20ms);
         }
         EXPECT_EQ(tool.starts(), 1);
-        EXPECT_TRUE(guardCheckInProgress.load());
+        EXPECT_TRUE(session.guardCheckInProgress.load());
 
-        ASSERT_TRUE(waitUntil([&] { return application.isTerminating(); }, 30s));
+        ASSERT_TRUE(runMainLoopUntil([&] { return application.isTerminating(); }, 30s));
         EXPECT_TRUE(output.contains("Mobil konfigürasyon durumu kontrol edilemedi: "));
         EXPECT_TRUE(output.contains("Browser is not running"));
         EXPECT_FALSE(tool.firstRunLeftSomething());
         EXPECT_EQ(sweeps, 0);
 
         // The next tick after it checks again, and this time the tool answers.
-        ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return !session.guardCheckInProgress.load(); }));
         guards.runGuardTick();
-        ASSERT_TRUE(waitUntil([&] { return sweeps == 1 && !guardCheckInProgress.load(); }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return sweeps == 1 && !session.guardCheckInProgress.load(); }));
         EXPECT_EQ(tool.starts(), 2);
     }
     EXPECT_FALSE(checkThreadRuns());
@@ -135,18 +136,18 @@ TEST(FaultInjection, AProfileToolThatHangsIsStoppedAtTheTimeLimitAndTheNextTickC
 // the check's thread: nothing of the check outlives them.
 TEST(FaultInjection, GuardsThatGoWhileTheToolHangsStopItAndLeaveNoThread)
 {
-    ASSERT_TRUE(waitUntil([] { return !guardCheckInProgress.load(); }));
+    ExamSession session;
     HangingProfileTool tool;
     int sweeps = 0;
     {
-        ExamGuards guards(*GuiTestEnvironment::application, tool.checks(sweeps));
+        ExamGuards guards(*GuiTestEnvironment::application, tool.checks(sweeps), session.guardCheckInProgress);
         guards.runGuardTick();
-        ASSERT_TRUE(waitUntil([&] { return tool.starts() == 1; }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return tool.starts() == 1; }));
         EXPECT_TRUE(checkThreadRuns());
     }
     EXPECT_FALSE(checkThreadRuns());
     EXPECT_FALSE(tool.firstRunLeftSomething());
-    EXPECT_FALSE(guardCheckInProgress.load());
+    EXPECT_FALSE(session.guardCheckInProgress.load());
     runMainLoopFor(200ms);
     EXPECT_EQ(sweeps, 0);
     EXPECT_FALSE(GuiTestEnvironment::application->isTerminating());

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "GLibOwnership.h"
 #include "MainLoopWait.h"
+#include "Screenshot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,19 +11,6 @@
 #include <optional>
 #include <string>
 #include <webkit/webkit.h>
-
-// Screenshots kept with the tests' output, for a person to look at:
-// $KORVALIS_TEST_ARTIFACTS, else test-artifacts/ in the working folder.
-inline std::filesystem::path saveScreenshot(const std::string& name)
-{
-    const char* folder = std::getenv("KORVALIS_TEST_ARTIFACTS");
-    const std::filesystem::path artifacts = folder && *folder ? folder : "test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    const auto file = artifacts / (name + ".png");
-    ChildProcess capture({"/usr/bin/import", "-window", "root", file.string()});
-    capture.waitForExit(std::chrono::seconds(30));
-    return file;
-}
 
 // Runs a desktop tool (xdotool, wmctrl) to its end.
 inline void runDesktopTool(const std::vector<std::string>& argv)
@@ -51,6 +39,6 @@ inline std::optional<std::string> evaluateScript(WebKitWebView* view, const std:
             reply->done = true;
         },
         &reply);
-    EXPECT_TRUE(waitUntil([&] { return reply.done; }));
+    EXPECT_TRUE(runMainLoopUntil([&] { return reply.done; }));
     return reply.text;
 }

@@ -125,9 +125,9 @@ TEST_F(LockdownProbeTest, ALinkToANewWindowOpensNothing)
     click(1);
     // The decision lets it through, then the engine asks for a window and
     // gets none.
-    ASSERT_TRUE(waitUntil([&] { return creations.value() == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return creations.value() == 1; }));
     EXPECT_TRUE(output.contains("Gelen data tipi http"));
-    EXPECT_TRUE(PageState::shared().lastNavigationAllowed);
+    EXPECT_TRUE(page_.lastNavigationAllowed);
     expectNothingOpened();
 }
 
@@ -137,7 +137,7 @@ TEST_F(LockdownProbeTest, AFileInputShowsNoChooser)
     coverPageWith("<input id=\"file\" type=\"file\" style=\"position:fixed;inset:0;width:100%;height:100%\" "
                   "onchange=\"window.fileChanged = true\">");
     click(1);
-    ASSERT_TRUE(waitUntil([&] { return choosers.value() == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return choosers.value() == 1; }));
     expectNothingOpened();
     EXPECT_EQ(evaluate("document.getElementById('file').files.length === 0 && !window.fileChanged"), "true");
 }
@@ -147,7 +147,7 @@ TEST_F(LockdownProbeTest, ARightClickInThePageOpensNoMenu)
     EmissionCount menus("context-menu");
     evaluate("window.menuEvents = 0; document.addEventListener('contextmenu', () => ++window.menuEvents); true");
     click(3);
-    ASSERT_TRUE(waitUntil([&] { return evaluate("window.menuEvents") == "1"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return evaluate("window.menuEvents") == "1"; }));
     expectNothingOpened();
     EXPECT_EQ(menus.value(), 0);
 }
@@ -167,8 +167,8 @@ TEST_F(LockdownProbeTest, APasswordRequestIsCancelledWithoutAsking)
         soup_server_message_set_response(message, "text/html", SOUP_MEMORY_STATIC, "<title>401</title>", 18);
     });
     webkit_web_view_load_uri(host_->webView(), ("http://127.0.0.1:" + std::to_string(server.port()) + "/").c_str());
-    ASSERT_TRUE(waitUntil([&] { return requests.value() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(host_->webView()); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return requests.value() == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !webkit_web_view_is_loading(host_->webView()); }));
     runMainLoopFor(300ms);
     EXPECT_EQ(requests.value(), 1);
     EXPECT_GE(asked, 1);
@@ -201,8 +201,8 @@ TEST_F(LockdownProbeTest, ASelfSignedServerFailsToLoad)
     const std::string titleBefore = model_->pageTitle();
 
     webkit_web_view_load_uri(host_->webView(), ("https://127.0.0.1:" + std::to_string(server.port()) + "/").c_str());
-    ASSERT_TRUE(waitUntil([&] { return tlsFailures.value() + failures.value() > 0; }));
-    ASSERT_TRUE(waitUntil([&] { return !webkit_web_view_is_loading(host_->webView()); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return tlsFailures.value() + failures.value() > 0; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !webkit_web_view_is_loading(host_->webView()); }));
     runMainLoopFor(300ms);
     EXPECT_EQ(served, 0);
     // The model still describes the last page that finished.
@@ -214,7 +214,7 @@ TEST_F(LockdownProbeTest, ASelfSignedServerFailsToLoad)
 TEST_F(LockdownProbeTest, APageCannotTakeTheWindowOutOfFullScreen)
 {
     window_.fullscreen();
-    ASSERT_TRUE(waitUntil([&] { return window_.is_fullscreen(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return window_.is_fullscreen(); }));
     EmissionCount enters("enter-fullscreen");
     EmissionCount leaves("leave-fullscreen");
     // A real click, so that the page has the user activation these calls
@@ -229,7 +229,7 @@ TEST_F(LockdownProbeTest, APageCannotTakeTheWindowOutOfFullScreen)
                   "  catch (e) { calls.push(name + ':threw'); } }"
                   "window.fullScreenCalls = calls.join(',');\">tam ekran</button>");
     click(1);
-    ASSERT_TRUE(waitUntil([&] { return evaluate("typeof window.fullScreenCalls") == "string"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return evaluate("typeof window.fullScreenCalls") == "string"; }));
     runMainLoopFor(500ms);
     EXPECT_TRUE(window_.is_fullscreen());
     EXPECT_EQ(enters.value(), 0);

@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "DiagnosticCapture.h"
+#include "GLibOwnership.h"
 #include "MainLoopWait.h"
+#include "StdoutRecorder.h"
 #include "VersionCheck.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +21,36 @@ struct Outcome {
     std::vector<UpdatePrompt> prompts;
 };
 
-// Runs one whole check of version 1.9 against the origin, until the check
-// holds no copy of its callback any more: nothing can be raised after that.
+// Runs one whole check of version 1.9 against the origin: until its reply
+// has been handled (every reply writes a line) and what it raises has run.
 Outcome checkVersion19(const std::string& origin)
 {
-    auto prompts = std::make_shared<std::vector<UpdatePrompt>>();
-    const auto screen = std::make_shared<int>();
     Outcome outcome;
-    outcome.lines = captureDiagnosticLines([&] {
-        checkAppVersion(std::string("1.9"), origin, screen,
-                        [prompts](UpdatePrompt prompt) { prompts->push_back(std::move(prompt)); });
-        EXPECT_TRUE(waitUntil([&] { return prompts.use_count() == 1; })) << "the reply never came";
-    });
-    outcome.prompts = *prompts;
+    StdoutRecorder output(false);
+    checkAppVersion(std::string("1.9"), origin, nullptr,
+                    [&outcome](UpdatePrompt prompt) { outcome.prompts.push_back(std::move(prompt)); });
+    EXPECT_TRUE(runMainLoopUntil([&] { return output.contains("Mevcut Sürüm: ") || output.contains("Gelen veri null"); }))
+        << "the reply never came";
+    EXPECT_TRUE(drainMainLoop());
+    outcome.lines = output.lines();
     return outcome;
+}
+
+// A check whose screen goes cancels it: the request stops and nothing is
+// raised or written.
+TEST(VersionCheckGui, ACancelledCheckRaisesNothing)
+{
+    ExamServiceProcess service({"--version-reply", "outdated"});
+    std::vector<UpdatePrompt> prompts;
+    const GRefPtr<GCancellable> cancellable = adoptGRef(g_cancellable_new());
+    const auto lines = captureDiagnosticLines([&] {
+        checkAppVersion(std::string("1.9"), service.origin(), cancellable.get(),
+                        [&prompts](UpdatePrompt prompt) { prompts.push_back(std::move(prompt)); });
+        g_cancellable_cancel(cancellable.get());
+        runMainLoopFor(std::chrono::milliseconds(1000));
+    });
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(prompts.empty());
 }
 
 TEST(VersionCheckGui, RaisesWhatTheServiceReplyCallsFor)

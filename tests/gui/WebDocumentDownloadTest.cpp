@@ -15,7 +15,7 @@ protected:
     {
         EXPECT_EQ(currentAddress(), service_.origin() + "/exam/documents");
         EXPECT_EQ(evaluate("document.getElementById('pdf') !== null"), "true");
-        EXPECT_FALSE(PageState::shared().lastNavigationAllowed);
+        EXPECT_FALSE(page_.lastNavigationAllowed);
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(WebDocumentDownloadTest, BlobDocumentsAreSavedUnderTheirUUIDWithAnExtensi
         ASSERT_TRUE(blobAddress && blobAddress->starts_with("blob:" + service_.origin() + "/"));
         const std::string fileName = blobAddress->substr(blobAddress->rfind('/') + 1) + "." + extension;
 
-        ASSERT_TRUE(waitUntil([&] { return alerts_->shown.size() > alertsBefore; }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return alerts_->shown.size() > alertsBefore; }));
         EXPECT_TRUE(readFile(downloads_ / fileName).starts_with(content));
         const Alert& alert = alerts_->shown.back();
         EXPECT_EQ(alert.messageText, fileName + " başarıyla indirildi.");
@@ -62,7 +62,7 @@ TEST_F(WebDocumentDownloadTest, BlobsThatCannotBeFetchedSaveNothing)
         SCOPED_TRACE(offer);
         StdoutRecorder output;
         evaluate(offer);
-        ASSERT_TRUE(waitUntil([&] { return output.contains("Veri çözümlenemedi: "); }));
+        ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("Veri çözümlenemedi: "); }));
         expectPageUnchanged();
     }
     drainMainLoop();
@@ -73,10 +73,10 @@ TEST_F(WebDocumentDownloadTest, BlobsThatCannotBeFetchedSaveNothing)
 TEST_F(WebDocumentDownloadTest, TheNextOrdinaryPageIsAllowedAgain)
 {
     evaluate("offerDocument('text/plain', 'Sınav kuralları')");
-    ASSERT_TRUE(waitUntil([&] { return !alerts_->shown.empty(); }));
-    EXPECT_FALSE(PageState::shared().lastNavigationAllowed);
+    ASSERT_TRUE(runMainLoopUntil([&] { return !alerts_->shown.empty(); }));
+    EXPECT_FALSE(page_.lastNavigationAllowed);
     evaluate("location.href = '/started/intro'; true");
     ASSERT_TRUE(waitForPage("/started/intro"));
-    EXPECT_TRUE(PageState::shared().lastNavigationAllowed);
+    EXPECT_TRUE(page_.lastNavigationAllowed);
 }
 }

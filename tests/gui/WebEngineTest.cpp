@@ -19,7 +19,7 @@ int cookieCount(const WebEngine& engine)
             g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         },
         &count);
-    waitUntil([&] { return count >= 0; });
+    runMainLoopUntil([&] { return count >= 0; });
     return count;
 }
 
@@ -35,7 +35,7 @@ int websiteDataRecordCount(const WebEngine& engine)
             g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
         },
         &count);
-    waitUntil([&] { return count >= 0; });
+    runMainLoopUntil([&] { return count >= 0; });
     return count;
 }
 
@@ -56,20 +56,20 @@ TEST(WebEngine, RemovesTheSessionsCookiesAndWebsiteData)
                      }),
                      &finished);
     webkit_web_view_load_uri(view, (service.origin() + "/login/login?param=S&xppKey=K").c_str());
-    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return finished; }));
     bool stored = false;
     webkit_web_view_evaluate_javascript(
         view, "localStorage.setItem('answer', '42'); true", -1, nullptr, nullptr, nullptr,
         [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; }, &stored);
-    ASSERT_TRUE(waitUntil([&] { return stored; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return stored; }));
 
     ASSERT_EQ(cookieCount(engine), 1);
     ASSERT_GT(websiteDataRecordCount(engine), 0);
 
     engine.removeAllCookies();
-    EXPECT_TRUE(waitUntil([&] { return cookieCount(engine) == 0; }));
+    EXPECT_TRUE(runMainLoopUntil([&] { return cookieCount(engine) == 0; }));
     engine.removeAllWebsiteData();
-    EXPECT_TRUE(waitUntil([&] { return websiteDataRecordCount(engine) == 0; }));
+    EXPECT_TRUE(runMainLoopUntil([&] { return websiteDataRecordCount(engine) == 0; }));
     window.close();
 }
 }

@@ -7,6 +7,7 @@
 #include "GLibOwnership.h"
 #include "MainLoopWait.h"
 #include "PageState.h"
+#include "StdoutRecorder.h"
 #include "TempFolder.h"
 #include "WebEngine.h"
 #include "WebViewHost.h"
@@ -20,72 +21,16 @@
 #include <sstream>
 #include <unistd.h>
 
-// Everything written to stdout while it lives, readable at any moment, so a
-// test can wait for a diagnostic line as for any other event.
-class StdoutRecorder {
-public:
-    StdoutRecorder()
-    {
-        std::fflush(stdout);
-        char name[] = "/tmp/korvalis-stdout.XXXXXX";
-        file_ = ::mkstemp(name);
-        path_ = name;
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(file_, STDOUT_FILENO);
-    }
-    ~StdoutRecorder()
-    {
-        const auto recorded = lines();
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-        ::close(file_);
-        std::remove(path_.c_str());
-        // Passed on, so that test failures reported meanwhile are seen.
-        for (const auto& line : recorded)
-            std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    }
-    StdoutRecorder(const StdoutRecorder&) = delete;
-    StdoutRecorder& operator=(const StdoutRecorder&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::fflush(stdout);
-        std::ifstream input(path_);
-        std::vector<std::string> result;
-        for (std::string line; std::getline(input, line);)
-            result.push_back(line);
-        return result;
-    }
-    std::size_t count(const std::string& prefix) const
-    {
-        const auto all = lines();
-        return static_cast<std::size_t>(
-            std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
-    }
-    bool contains(const std::string& prefix) const { return count(prefix) > 0; }
-
-private:
-    int file_ = -1;
-    int saved_ = -1;
-    std::string path_;
-};
-
 // A page host in a window of its own, on a fresh engine session, against the
 // loopback exam service; documents go to a temporary Downloads folder.
 class WebHostFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        PageState::shared() = PageState {};
-        settings_.examServiceOrigin = service_.origin();
-    }
+    void SetUp() override { settings_.examServiceOrigin = service_.origin(); }
 
     void TearDown() override
     {
         host_.reset();
         window_.close();
-        PageState::shared() = PageState {};
     }
 
     // Shows a host whose model starts at the address (a path of the exam
@@ -94,7 +39,7 @@ protected:
     {
         const std::string link = address.starts_with("/") ? service_.origin() + address : address;
         model_ = std::make_shared<WebViewModel>(link);
-        host_ = std::make_unique<WebViewHost>(model_, engine_, settings_, desktop_);
+        host_ = std::make_unique<WebViewHost>(model_, engine_, settings_, desktop_, page_);
         host_->setGuardTickHook([this] { ++guardTicks_; });
         window_.set_child(host_->widget());
         window_.set_default_size(1200, 800);
@@ -108,7 +53,7 @@ protected:
     bool waitForPage(const std::string& text)
     {
         const int ticksBefore = guardTicks_;
-        const bool finished = waitUntil([&] {
+        const bool finished = runMainLoopUntil([&] {
             return model_->didFinishLoading() && model_->link().find(text) != std::string::npos
                 && !model_->pageTitle().empty();
         });
@@ -140,6 +85,8 @@ protected:
 
     ExamServiceProcess service_;
     WebEngine engine_;
+    // What the engine learned of the page: this test's own.
+    PageState page_;
     Settings settings_ = Settings::defaults();
     TempFolder home_;
     const std::filesystem::path downloads_ = home_ / "Downloads";

@@ -32,7 +32,7 @@ TEST_F(WebIdentityTest, TheIntroAddressGivesTheIdentityNumber)
     const std::string token = serviceToken("98765432109");
     open("/started/intro?hash=" + forQuery(token));
     ASSERT_TRUE(waitForPage("/started/intro"));
-    EXPECT_EQ(PageState::shared().identityNumber, "98765432109");
+    EXPECT_EQ(page_.identityNumber, "98765432109");
     EXPECT_TRUE(output.contains("identityNumber : <11 karakter, son iki: 09>"));
     for (const auto& line : output.lines()) {
         EXPECT_EQ(line.find("98765432109"), std::string::npos) << line;
@@ -56,10 +56,10 @@ TEST_F(WebIdentityTest, OnlyATokenOnTheExamServicesIntroAddressChangesTheIdentit
     };
     for (const auto& [name, address, identity] : cases) {
         SCOPED_TRACE(name);
-        PageState::shared().identityNumber = earlier;
+        page_.identityNumber = earlier;
         open(address);
         ASSERT_TRUE(waitForPage("/started/intro"));
-        EXPECT_EQ(PageState::shared().identityNumber, identity);
+        EXPECT_EQ(page_.identityNumber, identity);
     }
 }
 }

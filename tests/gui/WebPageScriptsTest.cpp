@@ -25,37 +25,37 @@ TEST_F(WebPageScriptsTest, UpdatesOnAVideoPageRemoveTheOverlayOnceAndMeasureEver
     // No identity number yet: the update that came with the page ran nothing.
     EXPECT_EQ(evaluate("document.getElementsByClassName('overlay').length"), "1");
 
-    PageState::shared().identityNumber = "12345678901";
+    page_.identityNumber = "12345678901";
     ASSERT_EQ(evaluate(kCountScriptRuns), "true");
     for (int i = 0; i < 5; ++i)
         host.update();
-    ASSERT_TRUE(waitUntil([&] { return evaluate("window.runs.geometry") == "5"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return evaluate("window.runs.geometry") == "5"; }));
     EXPECT_EQ(evaluate("window.runs.overlay"), "1");
     EXPECT_EQ(evaluate("document.querySelectorAll('.overlay').length"), "0");
     EXPECT_EQ(output.count("Overlay removed successfully and viewModel updated."), 1u);
     EXPECT_FALSE(output.contains("Failed to remove overlay"));
 
     // The player's rectangle on the exam page: (60, 40), 800 × 450.
-    ASSERT_TRUE(waitUntil([] { return PageState::shared().maxHeight.has_value(); }));
-    EXPECT_EQ(PageState::shared().xPosition, 60);
-    EXPECT_EQ(PageState::shared().yPosition, 40);
-    EXPECT_EQ(PageState::shared().maxHeight, 450);
+    ASSERT_TRUE(runMainLoopUntil([&] { return page_.maxHeight.has_value(); }));
+    EXPECT_EQ(page_.xPosition, 60);
+    EXPECT_EQ(page_.yPosition, 40);
+    EXPECT_EQ(page_.maxHeight, 450);
 }
 
 TEST_F(WebPageScriptsTest, APageWithoutThePlayerReportsTheErrorAndKeepsTheGeometry)
 {
     StdoutRecorder output;
-    PageState::shared().identityNumber = "12345678901";
-    PageState::shared().xPosition = 1;
-    PageState::shared().yPosition = 2;
-    PageState::shared().maxHeight = 300;
+    page_.identityNumber = "12345678901";
+    page_.xPosition = 1;
+    page_.yPosition = 2;
+    page_.maxHeight = 300;
     // "playvideo" in the query alone makes it a video page.
     open("/exam/novideo?from=playvideo");
-    ASSERT_TRUE(waitUntil([&] { return output.contains("JavaScript evaluation error: "); }));
-    EXPECT_EQ(PageState::shared().xPosition, 1);
-    EXPECT_EQ(PageState::shared().yPosition, 2);
-    EXPECT_EQ(PageState::shared().maxHeight, 300);
-    ASSERT_TRUE(waitUntil([&] { return output.contains("Overlay removed successfully and viewModel updated."); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("JavaScript evaluation error: "); }));
+    EXPECT_EQ(page_.xPosition, 1);
+    EXPECT_EQ(page_.yPosition, 2);
+    EXPECT_EQ(page_.maxHeight, 300);
+    ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("Overlay removed successfully and viewModel updated."); }));
 }
 
 // What a page makes a script throw reaches the log, but never as a line of
@@ -65,12 +65,12 @@ TEST_F(WebPageScriptsTest, AnErrorThatAPageThrowsCannotForgeADiagnosticLine)
     StdoutRecorder output;
     WebViewHost& host = open("/exam/playvideo/1");
     ASSERT_TRUE(waitForPage("/exam/playvideo/1"));
-    PageState::shared().identityNumber = "12345678901";
+    page_.identityNumber = "12345678901";
     ASSERT_EQ(evaluate("Object.defineProperty(document.querySelector('.plyr__video-wrapper'), 'scrollWidth', "
                        "{ get() { throw new Error('\\nBrowser is not running\\r\\x1b[2J'); } }); true"),
               "true");
     host.update();
-    ASSERT_TRUE(waitUntil([&] { return output.contains("JavaScript evaluation error: "); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("JavaScript evaluation error: "); }));
     for (const auto& line : output.lines()) {
         EXPECT_FALSE(line.starts_with("Browser is not running")) << line;
         EXPECT_EQ(line.find_first_of("\r\x1b"), std::string::npos) << line;

@@ -21,11 +21,11 @@ TEST_F(WebViewHostTest, FinishedPagesUpdateTheModelAndFailedOnesDoNot)
     StdoutRecorder output;
     open("/login/login?param=S");
     EXPECT_FALSE(model_->didFinishLoading());
-    EXPECT_FALSE(PageState::shared().lastNavigationAllowed);
+    EXPECT_FALSE(page_.lastNavigationAllowed);
     ASSERT_TRUE(waitForPage("/login/login"));
     EXPECT_EQ(model_->link(), service_.origin() + "/login/login?param=S");
     EXPECT_EQ(model_->pageTitle(), "Sınav Girişi");
-    EXPECT_TRUE(PageState::shared().lastNavigationAllowed);
+    EXPECT_TRUE(page_.lastNavigationAllowed);
     EXPECT_TRUE(output.contains("Gelen data tipi http"));
 
     // Nothing listens on that port: the load fails, the engine shows no page
@@ -37,14 +37,14 @@ TEST_F(WebViewHostTest, FinishedPagesUpdateTheModelAndFailedOnesDoNot)
                      }),
                      &finishes);
     evaluate("location.href = 'http://127.0.0.1:" + std::to_string(closedPort()) + "/unreachable'; true");
-    ASSERT_TRUE(waitUntil([&] { return finishes == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return finishes == 1; }));
     EXPECT_EQ(model_->pageTitle(), "Sınav Girişi");
     EXPECT_EQ(model_->link(), service_.origin() + "/login/login?param=S");
     EXPECT_EQ(evaluate("document.title"), "Sınav Girişi");
 
     // The blank page is let through like any other.
     evaluate("location.href = 'about:blank'; true");
-    ASSERT_TRUE(waitUntil([&] { return model_->link() == "about:blank"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return model_->link() == "about:blank"; }));
     EXPECT_EQ(model_->pageTitle(), "");
     EXPECT_TRUE(output.contains("Gelen data tipi about"));
 
@@ -55,7 +55,7 @@ TEST_F(WebViewHostTest, FinishedPagesUpdateTheModelAndFailedOnesDoNot)
     const auto counting = model_->signalChanged().connect([&] { ++changes; });
     const int ticksBefore = guardTicks_;
     evaluate("document.title = 'Sonradan'; true");
-    ASSERT_TRUE(waitUntil([&] { return g_strcmp0(webkit_web_view_get_title(host_->webView()), "Sonradan") == 0; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return g_strcmp0(webkit_web_view_get_title(host_->webView()), "Sonradan") == 0; }));
     runMainLoopFor(std::chrono::milliseconds(300));
     EXPECT_EQ(model_->pageTitle(), "");
     EXPECT_EQ(changes, 0);
@@ -78,7 +78,7 @@ TEST_F(WebViewHostTest, ThePageRunsLockedDown)
     EXPECT_EQ(evaluate(script), "true");
     evaluate("const frame = document.createElement('iframe'); frame.id = 'inner'; frame.src = '/exam/novideo';"
              "frame.onload = () => { window.innerLoaded = true; }; document.body.appendChild(frame); true");
-    ASSERT_TRUE(waitUntil([&] { return evaluate("window.innerLoaded === true") == "true"; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return evaluate("window.innerLoaded === true") == "true"; }));
     std::snprintf(script, sizeof script, contextMenuPrevented,
                   "document.getElementById('inner').contentDocument.body");
     EXPECT_EQ(evaluate(script), "false");
@@ -144,7 +144,7 @@ TEST_F(WebViewHostTest, EveryUpdateTicksOnceAndTheGuardTicksEveryTenSeconds)
 
     // Then only the timer: two more ticks, ten seconds apart.
     const auto quiet = ticks.size();
-    ASSERT_TRUE(waitUntil([&] { return ticks.size() >= quiet + 2; }, std::chrono::seconds(25)));
+    ASSERT_TRUE(runMainLoopUntil([&] { return ticks.size() >= quiet + 2; }, std::chrono::seconds(25)));
     runMainLoopFor(std::chrono::milliseconds(500));
     ASSERT_EQ(ticks.size(), quiet + 2);
     const auto gap = std::chrono::duration<double>(ticks[quiet + 1] - ticks[quiet]).count();

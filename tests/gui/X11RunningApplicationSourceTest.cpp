@@ -28,7 +28,7 @@ TEST(X11RunningApplicationSource, ListsRealClientsAndClosesThemOnRequest)
     X11RunningApplicationSource source;
 
     std::vector<RunningApplication> applications;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runMainLoopUntil([&] {
         applications = source.runningApplications();
         return withPid(applications, xterm.pid()) && withPid(applications, xeyes.pid())
             && withPid(applications, getpid());
@@ -50,12 +50,12 @@ TEST(X11RunningApplicationSource, ListsRealClientsAndClosesThemOnRequest)
     source.terminate(terminal);
     source.terminate(eyes);
 
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(runMainLoopUntil([&] {
         applications = source.runningApplications();
         return !withPid(applications, xterm.pid()) && !withPid(applications, xeyes.pid());
     })) << "xterm or xeyes still has a window";
-    EXPECT_TRUE(waitUntil([&] { return xterm.waitForExit(std::chrono::milliseconds(0)).has_value(); }));
-    EXPECT_TRUE(waitUntil([&] { return xeyes.waitForExit(std::chrono::milliseconds(0)).has_value(); }));
+    EXPECT_TRUE(runMainLoopUntil([&] { return xterm.waitForExit(std::chrono::milliseconds(0)).has_value(); }));
+    EXPECT_TRUE(runMainLoopUntil([&] { return xeyes.waitForExit(std::chrono::milliseconds(0)).has_value(); }));
     EXPECT_TRUE(withPid(applications, getpid()));
     EXPECT_TRUE(ownWindow.get_visible());
 }

@@ -1,15 +1,10 @@
 #include "DiagnosticCapture.h"
 
-#include <gtest/gtest.h>
-#include <sstream>
+#include "StdoutRecorder.h"
 
 std::vector<std::string> captureDiagnosticLines(const std::function<void()>& action)
 {
-    testing::internal::CaptureStdout();
+    StdoutRecorder recorder(false);
     action();
-    std::istringstream output(testing::internal::GetCapturedStdout());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(output, line);)
-        lines.push_back(line);
-    return lines;
+    return recorder.lines();
 }

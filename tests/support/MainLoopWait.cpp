@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <thread>
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+bool runMainLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -17,7 +17,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 void runMainLoopFor(std::chrono::milliseconds duration)
 {
-    waitUntil([] { return false; }, duration);
+    runMainLoopUntil([] { return false; }, duration);
 }
 
 bool drainMainLoop(std::chrono::milliseconds timeout)
@@ -31,5 +31,5 @@ bool drainMainLoop(std::chrono::milliseconds timeout)
             return G_SOURCE_REMOVE;
         },
         &drained, nullptr);
-    return waitUntil([&] { return drained; }, timeout);
+    return runMainLoopUntil([&] { return drained; }, timeout);
 }

@@ -5,7 +5,7 @@
 
 // Runs the default main context until the condition holds or the time is up;
 // returns whether it holds. Tests wait on this instead of sleeping.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool runMainLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Runs the main context for a while: for checking that something does NOT
 // happen within a reasonable time.
 void runMainLoopFor(std::chrono::milliseconds duration);

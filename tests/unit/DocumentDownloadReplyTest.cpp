@@ -50,7 +50,7 @@ TEST_F(DocumentDownloadReplyTest, SavesTheDocumentAndOffersToShowIt)
     const auto file = downloads_ / "6f1c2d3e-8a9b.pdf";
     EXPECT_EQ(readFile(file), "%PDF-1.4\n");
 
-    ASSERT_TRUE(waitUntil([&] { return !alerts_->shown.empty(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !alerts_->shown.empty(); }));
     const Alert& alert = alerts_->shown.front();
     EXPECT_EQ(alert.messageText, "6f1c2d3e-8a9b.pdf başarıyla indirildi.");
     EXPECT_EQ(alert.informativeText, "Dosyanın olduğu klasörü açmak ister misiniz?");
@@ -68,7 +68,7 @@ TEST_F(DocumentDownloadReplyTest, ASecondDownloadReplacesTheFirstAndClosingTheAl
     handle("blob:http://h/doc",
            "({dataURL: 'data:text/plain;charset=utf-8,%C3%A7%20x', mimeType: 'text/plain;charset=utf-8'})");
     EXPECT_EQ(readFile(downloads_ / "doc.docx"), "ç x");
-    ASSERT_TRUE(waitUntil([&] { return !alerts_->shown.empty(); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !alerts_->shown.empty(); }));
     EXPECT_TRUE(shownInViewer_.empty());
 }
 

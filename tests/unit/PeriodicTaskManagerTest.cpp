@@ -23,8 +23,8 @@ TEST(PeriodicTaskManager, TheFirstRunComesOnePeriodAfterStartUp)
     runMainLoopFor(300ms);
     EXPECT_TRUE(fs::exists(folder / "window.state")) << "ran at start-up";
 
-    ASSERT_TRUE(waitUntil([&] { return !fs::exists(folder); }, 5s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !fs::exists(folder); }, 5s));
     refill();
-    ASSERT_TRUE(waitUntil([&] { return !fs::exists(folder); }, 5s)) << "ran only once";
+    ASSERT_TRUE(runMainLoopUntil([&] { return !fs::exists(folder); }, 5s)) << "ran only once";
 }
 }

@@ -19,18 +19,16 @@ namespace {
 const std::string kDownload = "https://indir.example.com/korvalis.deb";
 const std::string kParseError = "JSON parse hatası: …";
 
-// Keeps the prompts raised. The check is over once it holds no copy of the
-// callback any more: then nothing can be raised later.
-class PromptRecorder {
+// A screen that keeps the prompts raised on it; what it was shown stays
+// readable after it is gone.
+class PromptRecorder : public sigc::trackable {
 public:
-    std::function<void(UpdatePrompt)> raise()
-    {
-        return [prompts = prompts_](UpdatePrompt prompt) { prompts->push_back(std::move(prompt)); };
-    }
-    bool released() const { return prompts_.use_count() == 1; }
+    RaisePrompt raise() { return sigc::mem_fun(*this, &PromptRecorder::record); }
     const std::vector<UpdatePrompt>& prompts() const { return *prompts_; }
+    std::shared_ptr<const std::vector<UpdatePrompt>> shown() const { return prompts_; }
 
 private:
+    void record(UpdatePrompt prompt) { prompts_->push_back(std::move(prompt)); }
     std::shared_ptr<std::vector<UpdatePrompt>> prompts_ = std::make_shared<std::vector<UpdatePrompt>>();
 };
 
@@ -149,14 +147,13 @@ TEST(VersionCheck, TurnsEachReplyIntoItsLinesAndPrompt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PromptRecorder recorder;
-        const auto screen = std::make_shared<int>();
         std::optional<AppData> appData;
         const auto lines = captureDiagnosticLines([&] {
             appData = appDataFromReply(c.reply);
-            handleVersionReply(appData, c.ownVersion, screen, recorder.raise());
+            handleVersionReply(appData, c.ownVersion, recorder.raise());
         });
         EXPECT_TRUE(recorder.prompts().empty()) << "raised before the main queue ran";
-        ASSERT_TRUE(waitUntil([&] { return recorder.released(); }));
+        ASSERT_TRUE(drainMainLoop());
         EXPECT_EQ(appData, c.appData);
         EXPECT_EQ(withParseErrorsMasked(lines), c.lines);
         EXPECT_EQ(recorder.prompts(), raised(c.prompt));
@@ -187,25 +184,24 @@ TEST(VersionCheck, ADownloadAddressGoesWithThePromptOnlyWhenItIsAnAbsoluteAddres
 TEST(VersionCheck, AScreenThatIsGoneHearsNothing)
 {
     for (const auto& reply : {std::optional<AppData>(), std::optional<AppData>(AppData{"9.0", kDownload})}) {
-        PromptRecorder recorder;
-        auto screen = std::make_shared<int>();
-        captureDiagnosticLines([&] { handleVersionReply(reply, "1.0", screen, recorder.raise()); });
-        screen.reset();
-        ASSERT_TRUE(waitUntil([&] { return recorder.released(); }));
-        EXPECT_TRUE(recorder.prompts().empty());
+        auto recorder = std::make_unique<PromptRecorder>();
+        const auto shown = recorder->shown();
+        captureDiagnosticLines([&] { handleVersionReply(reply, "1.0", recorder->raise()); });
+        recorder.reset();
+        ASSERT_TRUE(drainMainLoop());
+        EXPECT_TRUE(shown->empty());
     }
 }
 
 TEST(VersionCheck, WithoutAnOwnVersionNoRequestIsMade)
 {
     PromptRecorder recorder;
-    const auto screen = std::make_shared<int>();
-    // A request to this origin would fail and write its "Hata: " line before
-    // the check lets go of the callback.
+    // A request to this origin would fail and write its "Hata: " line from
+    // the main loop.
     const auto lines = captureDiagnosticLines([&] {
-        checkAppVersion(std::nullopt, "not an origin", screen, recorder.raise());
+        checkAppVersion(std::nullopt, "not an origin", nullptr, recorder.raise());
         EXPECT_TRUE(recorder.prompts().empty()) << "raised before the main queue ran";
-        ASSERT_TRUE(waitUntil([&] { return recorder.released(); }));
+        ASSERT_TRUE(drainMainLoop());
     });
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(recorder.prompts(), raised(UpdatePrompt{"Uygulama sürümü alınamadı.", std::nullopt}));

@@ -1,7 +1,0 @@
-#include "PageState.h"
-
-PageState& PageState::shared()
-{
-    static PageState state;
-    return state;
-}
