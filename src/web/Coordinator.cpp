@@ -34,6 +34,7 @@ void Coordinator::attach(WebKitWebView* view)
     // The view calls back into this object until the destructor disconnects.
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this);
+    g_signal_connect(view, "notify::title", G_CALLBACK(titleChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), this);
     g_signal_connect(view, "authenticate", G_CALLBACK(authenticate), this);
     g_signal_connect(view, "create", G_CALLBACK(create), this);
@@ -104,6 +105,16 @@ void Coordinator::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoint
     // answers there.
     webkit_web_view_evaluate_javascript(view, "document.title", -1, kTitleWorld, nullptr,
                                         coordinator->pendingFinish_->reading.get(), titleRead, coordinator);
+}
+
+void Coordinator::titleChanged(WebKitWebView* view, GParamSpec*, gpointer self)
+{
+    auto* coordinator = static_cast<Coordinator*>(self);
+    const char* title = webkit_web_view_get_title(view);
+    if (!coordinator->pendingFinish_ || !title || !*title)
+        return;
+    g_cancellable_cancel(coordinator->pendingFinish_->reading.get());
+    coordinator->completeFinish(title);
 }
 
 void Coordinator::titleRead(GObject* view, GAsyncResult* result, gpointer self)

@@ -47,8 +47,10 @@ private:
     // WebKit reports a failed load as finished too, right after the failure.
     bool currentLoadFailed_ = false;
     // WebKitGTK can report the title of a finished page after its finish:
-    // the finish reaches the model once the page has said what its title
-    // is, read from the document itself. A title set later is not taken.
+    // the finish reaches the model with the first title the engine reports
+    // after it, or else the title read from the document itself. A title
+    // set later is not taken.
+    static void titleChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
     static void titleRead(GObject* view, GAsyncResult* result, gpointer self);
     void completeFinish(const std::string& title);
 

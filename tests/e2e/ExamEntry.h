@@ -64,7 +64,7 @@ inline std::optional<std::string> openExamWindow(KorvalisRun& run)
     if (!gate)
         return std::nullopt;
     // The gate's profile check has run once the size of its output is out.
-    if (!run.process().waitForLine(" bytes"))
+    if (!run.process().waitForLine(" bytes") || !KorvalisRun::waitUntilDrawn(*gate))
         return std::nullopt;
     const auto geometry = geometryOf(*gate);
     runCommand({"/usr/bin/xdotool", "windowactivate", "--sync", *gate});

@@ -27,11 +27,12 @@ TEST(ExamRoad, FromTheGateThroughTheExamToTheExit)
 
     // 1. Launch: the main window with the gate screen.
     const auto gate = run.waitForWindow("Korvalis'A Hoşgeldiniz");
-    ASSERT_TRUE(gate) << korvalis.errorOutput();
+    ASSERT_TRUE(gate) << run.transcript();
 
     // 2. The gate's checks: the version is current, the profile is there.
     ASSERT_TRUE(korvalis.waitForLine("Mevcut Sürüm: 1.0.0 - Gerekli Sürüm: 1.0.0"));
     ASSERT_TRUE(korvalis.waitForLine(" bytes"));
+    ASSERT_TRUE(KorvalisRun::waitUntilDrawn(*gate));
     saveScreenshot("road-1-gate");
 
     // 3. "Uygulamayı Aç", the first button of the gate's column.

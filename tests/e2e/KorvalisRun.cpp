@@ -87,6 +87,17 @@ std::optional<std::string> KorvalisRun::waitForWindow(const std::string& title, 
     return found;
 }
 
+bool KorvalisRun::waitUntilDrawn(const std::string& window, std::chrono::milliseconds timeout)
+{
+    return pollUntil(
+        [&] {
+            const auto shot = saveScreenshot("last-drawn-check", window);
+            const auto size = runCommand({"/usr/bin/identify", "-format", "%[fx:w*h]", shot.string()});
+            return !size.empty() && countPixelsNear(shot, "black", 1) < std::stoul(size);
+        },
+        timeout);
+}
+
 bool KorvalisRun::waitForWindowGone(const std::string& title, std::chrono::milliseconds timeout)
 {
     return pollUntil(
@@ -116,7 +127,7 @@ std::optional<std::string> KorvalisRun::waitForAlert(std::chrono::milliseconds t
 bool KorvalisRun::answerAlert(std::size_t button)
 {
     const auto alert = waitForAlert();
-    if (!alert)
+    if (!alert || !waitUntilDrawn(*alert))
         return false;
     std::vector<std::string> keys(button, "Tab");
     keys.push_back("Return");
@@ -136,7 +147,7 @@ bool KorvalisRun::pressGateButton(const std::string& label)
 {
     const auto button = std::find(kGateButtons.begin(), kGateButtons.end(), label);
     const auto gate = waitForWindow(kGateTitle);
-    if (button == kGateButtons.end() || !gate)
+    if (button == kGateButtons.end() || !gate || !waitUntilDrawn(*gate))
         return false;
     const auto target = static_cast<std::size_t>(button - kGateButtons.begin());
     // Tab goes round: from the last button it comes back to the first.

@@ -37,6 +37,10 @@ public:
     // its X11 id.
     std::optional<std::string> waitForWindow(const std::string& title,
                                              std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Waits until the mapped window has drawn itself: a window is mapped
+    // before its first frame, and under load that frame can take seconds
+    // (it is black until then, and takes no clicks).
+    static bool waitUntilDrawn(const std::string& window, std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Waits until no window of this process with the title is mapped.
     bool waitForWindowGone(const std::string& title, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Titles of the mapped top-level windows of this process, by X11 id:
