@@ -1,33 +1,12 @@
 #include "DocumentDownload.h"
 
-#include "DataAddress.h"
 #include "Diagnostics.h"
 #include "DownloadFileName.h"
+#include "DownloadGuard.h"
 #include "FileSystem.h"
-#include "GObjectPtr.h"
 #include "MainQueue.h"
 
-#include <optional>
-#include <string_view>
-
-const char* const DocumentDownload::kBlobFetch = R"(
-async function fetchData(url) {
-    const response = await fetch(url);
-    return await response.blob();
-}
-function blobToDataURLAsync(blob) {
-    return new Promise(function (resolve, reject) {
-        const reader = new FileReader();
-        reader.onload = function () { resolve(reader.result); };
-        reader.onerror = function (event) { reject(event); };
-        reader.readAsDataURL(blob);
-    });
-}
-const blob = await fetchData(blobUrl);
-const mimeType = blob.type;
-const dataURL = await blobToDataURLAsync(blob);
-return { dataURL: dataURL, mimeType: mimeType };
-)";
+#include <memory>
 
 namespace {
 struct GDateTimeDeleter {
@@ -35,60 +14,123 @@ struct GDateTimeDeleter {
 };
 using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeDeleter>;
 
-struct StringListDeleter {
-    void operator()(gchar** list) const { g_strfreev(list); }
-};
-using StringList = std::unique_ptr<gchar*, StringListDeleter>;
-
-// The property's text as the engine hands it over; null unless it is a string.
-GCharPtr textProperty(JSCValue* object, const char* name)
+// The engine reports some failures (a blob address it does not know) with
+// an empty message; the error's domain and code still say what happened.
+std::string describe(const GError* error)
 {
-    if (!jsc_value_object_has_property(object, name))
-        return nullptr;
-    const GObjectPtr<JSCValue> property(jsc_value_object_get_property(object, name));
-    if (!property || !jsc_value_is_string(property.get()))
-        return nullptr;
-    return GCharPtr(jsc_value_to_string(property.get()));
+    if (!error)
+        return "";
+    if (error->message && *error->message)
+        return error->message;
+    return std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code);
+}
 }
 
-std::optional<std::string> stringProperty(JSCValue* object, const char* name)
+DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop,
+                                   WebKitDownload* download)
+    : blobAddress_(std::move(blobAddress))
+    , decision_(decision)
+    , desktop_(std::move(desktop))
+    , download_(retainGObject(download))
 {
-    const GCharPtr text = textProperty(object, name);
-    if (!text)
-        return std::nullopt;
-    return std::string(text.get());
+    // The download calls back into this object until the destructor
+    // disconnects; the object deletes itself when the download has ended.
+    g_signal_connect(download, "decide-destination", G_CALLBACK(decideDestination), this);
+    g_signal_connect(download, "failed", G_CALLBACK(failed), this);
+    g_signal_connect(download, "finished", G_CALLBACK(finished), this);
 }
 
-// A reply is a plain object with at least one entry, as the script builds it.
-bool isDictionary(JSCValue* value)
+DocumentDownload::~DocumentDownload()
 {
-    if (!value || !jsc_value_is_object(value) || jsc_value_is_array(value) || jsc_value_is_function(value))
-        return false;
-    const StringList names(jsc_value_object_enumerate_properties(value));
-    return names && names.get()[0];
+    g_signal_handlers_disconnect_by_data(download_.get(), this);
 }
 
-void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& desktop)
+void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                             DownloadDesktop desktop)
 {
+    // From the exam page's own view: the blob lives in that page, and the
+    // engine copies it straight into the file, never through this process.
+    const GObjectPtr<WebKitDownload> download(webkit_web_view_download_uri(view, blobAddress.c_str()));
+    DownloadGuard::allow(download.get());
+    new DocumentDownload(std::move(blobAddress), decision, std::move(desktop), download.get());
+}
+
+gboolean DocumentDownload::decideDestination(WebKitDownload* download, gchar*, gpointer self)
+{
+    if (!static_cast<DocumentDownload*>(self)->chooseDestination(download))
+        webkit_download_cancel(download);
+    // Handled either way: the engine's own choice of a place never applies.
+    return TRUE;
+}
+
+bool DocumentDownload::chooseDestination(WebKitDownload* download)
+{
+    // The media type of the blob as the engine serves it: bare, lower case.
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* mimeType = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    const GDateTimePtr now(g_date_time_new_now_local());
+    fileName_ = DownloadFileName::make(blobAddress_, mimeType ? mimeType : "", now.get());
+    writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
+
     std::string folderError;
-    const auto folder = desktop.downloadsFolder ? desktop.downloadsFolder(&folderError) : std::nullopt;
+    const auto folder = desktop_.downloadsFolder ? desktop_.downloadsFolder(&folderError) : std::nullopt;
     if (!folder) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + folderError);
-        return;
+        reportSaveFailure(folderError);
+        return false;
     }
-    const std::filesystem::path file = *folder / fileName;
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    // Written from where it was decoded: a large document is not copied again.
-    const auto written = FileSystem::writeWholeFile(file, std::string_view(data ? data : "", size));
-    if (!written.ok) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
-        return;
+    const auto file = *folder / fileName_;
+    // The engine gives no reason when it cannot create the file; opening it
+    // first finds the reason (and the file ends up there either way).
+    const auto writable = FileSystem::openForWriting(file);
+    if (!writable.ok) {
+        reportSaveFailure(writable.error);
+        return false;
     }
-    writeDiagnosticLine(fileName + " başarıyla indirildi.");
+    file_ = file;
+    // A document saved again replaces the earlier file without asking.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, file_->c_str());
+    return true;
+}
 
+void DocumentDownload::failed(WebKitDownload*, GError* error, gpointer self)
+{
+    static_cast<DocumentDownload*>(self)->reportFailure(error);
+}
+
+void DocumentDownload::reportFailure(const GError* error)
+{
+    if (failureReported_)
+        return;
+    if (file_) {
+        reportSaveFailure(describe(error));
+        return;
+    }
+    failureReported_ = true;
+    writeDiagnosticLine("Veri çözümlenemedi: " + describe(error));
+}
+
+void DocumentDownload::reportSaveFailure(const std::string& reason)
+{
+    failureReported_ = true;
+    writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + reason);
+}
+
+void DocumentDownload::finished(WebKitDownload*, gpointer self)
+{
+    // The engine reports a failure as a finish too, right after it.
+    const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
+    if (!download->failureReported_ && download->file_)
+        download->announceSaved();
+    download->decision_.ignore();
+}
+
+void DocumentDownload::announceSaved() const
+{
+    writeDiagnosticLine(fileName_ + " başarıyla indirildi.");
     // Shown after the decision is answered, from the main queue.
-    MainQueue::post([alerts = desktop.alerts, showInFileViewer = desktop.showInFileViewer, fileName, file] {
+    MainQueue::post([alerts = desktop_.alerts, showInFileViewer = desktop_.showInFileViewer, fileName = fileName_,
+                     file = *file_] {
         Alert alert;
         alert.messageText = fileName + " başarıyla indirildi.";
         alert.informativeText = "Dosyanın olduğu klasörü açmak ister misiniz?";
@@ -97,60 +139,4 @@ void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& des
         if (alerts && alerts->runModal(alert) == 0 && showInFileViewer)
             showInFileViewer(file);
     });
-}
-}
-
-DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
-    : blobAddress_(std::move(blobAddress))
-    , decision_(decision)
-    , desktop_(std::move(desktop))
-{
-}
-
-void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
-                             DownloadDesktop desktop)
-{
-    auto* download = new DocumentDownload(std::move(blobAddress), decision, std::move(desktop));
-    GVariantDict arguments;
-    g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "blobUrl", "s", download->blobAddress_.c_str());
-    // The reply handler owns the download from here on; the call keeps the
-    // view alive until it replies.
-    webkit_web_view_call_async_javascript_function(view, kBlobFetch, -1, g_variant_dict_end(&arguments), kWorldName,
-                                                   nullptr, nullptr, fetchReplied, download);
-}
-
-void DocumentDownload::fetchReplied(GObject* view, GAsyncResult* result, gpointer self)
-{
-    const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
-    GErrorOut error;
-    const GObjectPtr<JSCValue> value(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-    handleReply(download->blobAddress_, value.get(), error.get(), download->desktop_);
-    download->decision_.ignore();
-}
-
-void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* value, const GError* error,
-                                   const DownloadDesktop& desktop)
-{
-    if (!value) {
-        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + (error ? error->message : ""));
-        return;
-    }
-    const auto mimeType = isDictionary(value) ? stringProperty(value, "mimeType") : std::nullopt;
-    // Kept as the engine's own text: a document's data address can be tens of
-    // megabytes.
-    DataAddress dataURL(mimeType ? textProperty(value, "dataURL") : nullptr);
-    if (!dataURL.isValidURI()) {
-        writeDiagnosticLine("Veri çözülemedi.");
-        return;
-    }
-
-    const GDateTimePtr now(g_date_time_new_now_local());
-    const std::string fileName = DownloadFileName::make(blobAddress, *mimeType, now.get());
-    writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
-    // A data address that does not decode is dropped without a word.
-    const GBytesPtr bytes = dataURL.takeBytes();
-    if (bytes)
-        save(fileName, bytes.get(), desktop);
 }
