@@ -8,6 +8,18 @@
 
 #include <memory>
 
+// The page learns a new blob address at once, the engine's network side a
+// moment later: a download asked for in between finds no blob. A fetch from
+// the page is answered only once the network side knows the address, so the
+// download starts after it. The body is not read: the engine's download
+// copies the document.
+const char* const DocumentDownload::kBlobCheck = R"(
+const response = await fetch(blobUrl);
+if (response.body)
+    await response.body.cancel();
+return true;
+)";
+
 namespace {
 struct GDateTimeDeleter {
     void operator()(GDateTime* time) const { g_date_time_unref(time); }
@@ -26,33 +38,58 @@ std::string describe(const GError* error)
 }
 }
 
-DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop,
-                                   WebKitDownload* download)
+DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
     : blobAddress_(std::move(blobAddress))
     , decision_(decision)
     , desktop_(std::move(desktop))
-    , download_(retainGObject(download))
 {
-    // The download calls back into this object until the destructor
-    // disconnects; the object deletes itself when the download has ended.
-    g_signal_connect(download, "decide-destination", G_CALLBACK(decideDestination), this);
-    g_signal_connect(download, "failed", G_CALLBACK(failed), this);
-    g_signal_connect(download, "finished", G_CALLBACK(finished), this);
 }
 
 DocumentDownload::~DocumentDownload()
 {
-    g_signal_handlers_disconnect_by_data(download_.get(), this);
+    if (download_)
+        g_signal_handlers_disconnect_by_data(download_.get(), this);
 }
 
 void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
                              DownloadDesktop desktop)
 {
+    auto* download = new DocumentDownload(std::move(blobAddress), decision, std::move(desktop));
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "blobUrl", "s", download->blobAddress_.c_str());
+    // The reply handler owns the download from here on; the call keeps the
+    // view alive until it replies.
+    webkit_web_view_call_async_javascript_function(view, kBlobCheck, -1, g_variant_dict_end(&arguments), kWorldName,
+                                                   nullptr, nullptr, blobChecked, download);
+}
+
+void DocumentDownload::blobChecked(GObject* view, GAsyncResult* result, gpointer self)
+{
+    std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
+    GErrorOut error;
+    const GObjectPtr<JSCValue> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    if (!value) {
+        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + error.message());
+        download->decision_.ignore();
+        return;
+    }
+    // From here on the engine's download owns it.
+    download.release()->startDownload(WEBKIT_WEB_VIEW(view));
+}
+
+void DocumentDownload::startDownload(WebKitWebView* view)
+{
     // From the exam page's own view: the blob lives in that page, and the
     // engine copies it straight into the file, never through this process.
-    const GObjectPtr<WebKitDownload> download(webkit_web_view_download_uri(view, blobAddress.c_str()));
-    DownloadGuard::allow(download.get());
-    new DocumentDownload(std::move(blobAddress), decision, std::move(desktop), download.get());
+    download_ = adoptGObject(webkit_web_view_download_uri(view, blobAddress_.c_str()));
+    DownloadGuard::allow(download_.get());
+    // The download calls back into this object until the destructor
+    // disconnects; the object deletes itself when the download has finished.
+    g_signal_connect(download_.get(), "decide-destination", G_CALLBACK(decideDestination), this);
+    g_signal_connect(download_.get(), "failed", G_CALLBACK(failed), this);
+    g_signal_connect(download_.get(), "finished", G_CALLBACK(finished), this);
 }
 
 gboolean DocumentDownload::decideDestination(WebKitDownload* download, gchar*, gpointer self)

@@ -15,13 +15,18 @@
 // with an alert. The page never moves: the navigation is answered with ignore
 // once the download has ended, whatever the outcome.
 //
-// A download that fails before the engine has the blob's media type could not
-// read the document from the page (a revoked or made-up address): the line of
-// a failed fetch. One that fails once the file has a name and a place failed
-// to save it: the line of a failed write.
+// A blob the page cannot fetch (a revoked or made-up address), or a download
+// that fails before the engine has the blob's media type, could not be read
+// from the page: the line of a failed fetch. A download that fails once the
+// file has a name and a place failed to save it: the line of a failed write.
 class DocumentDownload {
 public:
-    // Returns at once; the rest runs as the engine reports the download.
+    // Our own script world: the page's scripts cannot see or replace the
+    // fetch, and the page's document is untouched.
+    static constexpr const char* kWorldName = "korvalis-documents";
+    static const char* const kBlobCheck;
+
+    // Returns at once; the rest runs as the page and the engine reply.
     static void start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
                       DownloadDesktop desktop);
 
@@ -30,8 +35,10 @@ public:
     DocumentDownload& operator=(const DocumentDownload&) = delete;
 
 private:
-    DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop,
-                     WebKitDownload* download);
+    DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop);
+
+    static void blobChecked(GObject* view, GAsyncResult* result, gpointer self);
+    void startDownload(WebKitWebView* view);
 
     static gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self);
     static void failed(WebKitDownload* download, GError* error, gpointer self);
