@@ -114,7 +114,8 @@ std::string goOnAfter(std::optional<int> milliseconds, std::string_view linkId)
 }
 }
 
-std::string ExamPages::login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs)
+std::string ExamPages::login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs,
+                             const std::optional<std::string>& loadBeacon)
 {
     std::string body = "<main>\n<h1>Sınav Girişi</h1>\n"
                        "<p>Seri numarası: <strong id=\"serial\">"
@@ -124,6 +125,9 @@ std::string ExamPages::login(std::string_view serial, std::string_view introTarg
           "<p><a class=\"button\" id=\"start\" href=\""
         + escaped(introTarget) + "\">Sınava Başla</a></p>\n</main>\n";
     body += goOnAfter(goOnAfterMs, "start");
+    if (loadBeacon)
+        body += "<script>addEventListener('load', () => fetch('" + *loadBeacon
+            + "', { mode: 'no-cors', cache: 'no-store' }));</script>\n";
     return page("Sınav Girişi", kBaseStyle, body);
 }
 

@@ -174,7 +174,9 @@ HttpReply ExamService::loginPage(GHashTable* query) const
     }
     // auto=1 goes on at once, for tests; --walk goes on after a while.
     const auto goOnAfter = queryValue(query, "auto") == "1" ? std::optional(0) : options_.walkMs;
-    HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter)};
+    HttpReply reply {200, kHTML,
+                     ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter,
+                                      options_.loadBeacon)};
     // A signed-in exam service keeps a session cookie: what the browser must
     // not leave behind.
     reply.headers.emplace_back("Set-Cookie", "examSession=" + token.substr(0, 16) + "; Path=/; HttpOnly");
