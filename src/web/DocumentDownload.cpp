@@ -8,11 +8,8 @@
 
 #include <memory>
 
-// The page learns a new blob address at once, the engine's network side a
-// moment later: a download asked for in between finds no blob. A fetch from
-// the page is answered only once the network side knows the address, so the
-// download starts after it. The body is not read: the engine's download
-// copies the document.
+// Answered only once the engine's network side knows the address. The body
+// is not read: the engine's download copies the document.
 const char* const DocumentDownload::kBlobCheck = R"(
 const response = await fetch(blobUrl);
 if (response.body)
@@ -38,8 +35,10 @@ std::string describe(const GError* error)
 }
 }
 
-DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
-    : blobAddress_(std::move(blobAddress))
+DocumentDownload::DocumentDownload(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                                   DownloadDesktop desktop)
+    : view_(retainGObject(view))
+    , blobAddress_(std::move(blobAddress))
     , decision_(decision)
     , desktop_(std::move(desktop))
 {
@@ -54,39 +53,21 @@ DocumentDownload::~DocumentDownload()
 void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
                              DownloadDesktop desktop)
 {
-    auto* download = new DocumentDownload(std::move(blobAddress), decision, std::move(desktop));
-    GVariantDict arguments;
-    g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "blobUrl", "s", download->blobAddress_.c_str());
-    // The reply handler owns the download from here on; the call keeps the
-    // view alive until it replies.
-    webkit_web_view_call_async_javascript_function(view, kBlobCheck, -1, g_variant_dict_end(&arguments), kWorldName,
-                                                   nullptr, nullptr, blobChecked, download);
+    // Owned by the engine's callbacks from here on: each download or script
+    // call that it waits for holds it, and end() lets it go.
+    (new DocumentDownload(view, std::move(blobAddress), decision, std::move(desktop)))->startDownload();
 }
 
-void DocumentDownload::blobChecked(GObject* view, GAsyncResult* result, gpointer self)
+void DocumentDownload::startDownload()
 {
-    std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
-    GErrorOut error;
-    const GObjectPtr<JSCValue> value(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-    if (!value) {
-        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + error.message());
-        download->decision_.ignore();
-        return;
-    }
-    // From here on the engine's download owns it.
-    download.release()->startDownload(WEBKIT_WEB_VIEW(view));
-}
-
-void DocumentDownload::startDownload(WebKitWebView* view)
-{
+    if (download_)
+        g_signal_handlers_disconnect_by_data(download_.get(), this);
+    downloadError_.reset();
     // From the exam page's own view: the blob lives in that page, and the
     // engine copies it straight into the file, never through this process.
-    download_ = adoptGObject(webkit_web_view_download_uri(view, blobAddress_.c_str()));
+    download_ = adoptGObject(webkit_web_view_download_uri(view_.get(), blobAddress_.c_str()));
     DownloadGuard::allow(download_.get());
-    // The download calls back into this object until the destructor
-    // disconnects; the object deletes itself when the download has finished.
+    // The download calls back into this object until it is disconnected.
     g_signal_connect(download_.get(), "decide-destination", G_CALLBACK(decideDestination), this);
     g_signal_connect(download_.get(), "failed", G_CALLBACK(failed), this);
     g_signal_connect(download_.get(), "finished", G_CALLBACK(finished), this);
@@ -132,34 +113,58 @@ bool DocumentDownload::chooseDestination(WebKitDownload* download)
 
 void DocumentDownload::failed(WebKitDownload*, GError* error, gpointer self)
 {
-    static_cast<DocumentDownload*>(self)->reportFailure(error);
+    static_cast<DocumentDownload*>(self)->downloadError_.reset(error ? g_error_copy(error) : nullptr);
 }
 
-void DocumentDownload::reportFailure(const GError* error)
+void DocumentDownload::finished(WebKitDownload*, gpointer self)
 {
-    if (failureReported_)
-        return;
-    if (file_) {
-        reportSaveFailure(describe(error));
+    // The engine reports a failure as a finish too, right after it.
+    auto* download = static_cast<DocumentDownload*>(self);
+    if (download->failureReported_) {
+        download->end();
+    } else if (!download->downloadError_ && download->file_) {
+        download->announceSaved();
+        download->end();
+    } else if (download->file_) {
+        download->reportSaveFailure(describe(download->downloadError_.get()));
+        download->end();
+    } else if (!download->blobCheckedByPage_) {
+        download->checkBlob();
+    } else {
+        writeDiagnosticLine("Veri çözümlenemedi: " + describe(download->downloadError_.get()));
+        download->end();
+    }
+}
+
+void DocumentDownload::checkBlob()
+{
+    blobCheckedByPage_ = true;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "blobUrl", "s", blobAddress_.c_str());
+    webkit_web_view_call_async_javascript_function(view_.get(), kBlobCheck, -1, g_variant_dict_end(&arguments),
+                                                   kWorldName, nullptr, nullptr, blobChecked, this);
+}
+
+void DocumentDownload::blobChecked(GObject* view, GAsyncResult* result, gpointer self)
+{
+    auto* download = static_cast<DocumentDownload*>(self);
+    GErrorOut error;
+    const GObjectPtr<JSCValue> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    if (!value) {
+        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + error.message());
+        download->end();
         return;
     }
-    failureReported_ = true;
-    writeDiagnosticLine("Veri çözümlenemedi: " + describe(error));
+    // The page has the blob and the engine now knows it: once more.
+    download->startDownload();
 }
 
 void DocumentDownload::reportSaveFailure(const std::string& reason)
 {
     failureReported_ = true;
     writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + reason);
-}
-
-void DocumentDownload::finished(WebKitDownload*, gpointer self)
-{
-    // The engine reports a failure as a finish too, right after it.
-    const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
-    if (!download->failureReported_ && download->file_)
-        download->announceSaved();
-    download->decision_.ignore();
 }
 
 void DocumentDownload::announceSaved() const
@@ -176,4 +181,10 @@ void DocumentDownload::announceSaved() const
         if (alerts && alerts->runModal(alert) == 0 && showInFileViewer)
             showInFileViewer(file);
     });
+}
+
+void DocumentDownload::end()
+{
+    decision_.ignore();
+    delete this;
 }

@@ -15,10 +15,14 @@
 // with an alert. The page never moves: the navigation is answered with ignore
 // once the download has ended, whatever the outcome.
 //
-// A blob the page cannot fetch (a revoked or made-up address), or a download
-// that fails before the engine has the blob's media type, could not be read
-// from the page: the line of a failed fetch. A download that fails once the
-// file has a name and a place failed to save it: the line of a failed write.
+// The page knows a new blob address at once, the engine's network side a
+// moment later, so a download asked for right away can find no blob. A
+// download that fails before the engine has the blob's media type is
+// therefore followed by a fetch of the blob from the page: when the page
+// cannot fetch it either (a revoked or made-up address), that is the failed
+// fetch of the document; otherwise the download is asked for once more, and
+// its failure counts as a failed fetch too. A download that fails once the
+// file has a name and a place failed to save it.
 class DocumentDownload {
 public:
     // Our own script world: the page's scripts cannot see or replace the
@@ -26,7 +30,7 @@ public:
     static constexpr const char* kWorldName = "korvalis-documents";
     static const char* const kBlobCheck;
 
-    // Returns at once; the rest runs as the page and the engine reply.
+    // Returns at once; the rest runs as the engine and the page reply.
     static void start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
                       DownloadDesktop desktop);
 
@@ -35,26 +39,31 @@ public:
     DocumentDownload& operator=(const DocumentDownload&) = delete;
 
 private:
-    DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop);
+    DocumentDownload(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                     DownloadDesktop desktop);
 
-    static void blobChecked(GObject* view, GAsyncResult* result, gpointer self);
-    void startDownload(WebKitWebView* view);
-
+    void startDownload();
     static gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer self);
     static void failed(WebKitDownload* download, GError* error, gpointer self);
     static void finished(WebKitDownload* download, gpointer self);
+    void checkBlob();
+    static void blobChecked(GObject* view, GAsyncResult* result, gpointer self);
 
     // Names the file and tells the engine where it goes; false when there is
     // nowhere to put it (reported here).
     bool chooseDestination(WebKitDownload* download);
-    void reportFailure(const GError* error);
     void reportSaveFailure(const std::string& reason);
     void announceSaved() const;
+    // Answers the navigation and lets this object go.
+    void end();
 
+    GObjectPtr<WebKitWebView> view_;
     std::string blobAddress_;
     HeldDecision decision_;
     DownloadDesktop desktop_;
     GObjectPtr<WebKitDownload> download_;
+    GErrorPtr downloadError_;
+    bool blobCheckedByPage_ = false;
     std::string fileName_;
     // Set once the engine was told where the file goes.
     std::optional<std::filesystem::path> file_;
