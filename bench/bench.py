@@ -89,6 +89,34 @@ def pss_kib(pid):
     return 0
 
 
+# What the UI process's memory is, by the mappings it sits in.
+UI_MEMORY_KINDS = (
+    ("GL driver", re.compile(r"(libLLVM|libgallium|/dri/|swrast|libGLX?_mesa|libEGL|libGL|libglapi|libgbm)")),
+    ("shared memory", re.compile(r"^(/dev/shm/|/memfd:|/SYSV|/dev/dri/|/dev/zero)")),
+    ("libraries", re.compile(r"\.so(\.[0-9.]+)?$")),
+    ("heap", re.compile(r"^(\[heap\]|\[anon:.*\])?$")),
+)
+
+
+def pss_by_kind_kib(pid):
+    """PSS of one process by the kind of mapping it sits in."""
+    kinds = {}
+    name = ""
+    try:
+        text = Path(f"/proc/{pid}/smaps").read_text()
+    except OSError:
+        return kinds
+    for line in text.splitlines():
+        first = line.split(None, 1)[0]
+        if "-" in first and not first.endswith(":"):
+            fields = line.split(None, 5)
+            name = fields[5].strip() if len(fields) > 5 else ""
+        elif first == "Pss:":
+            kind = next((kind for kind, pattern in UI_MEMORY_KINDS if pattern.search(name)), "other")
+            kinds[kind] = kinds.get(kind, 0) + int(line.split()[1])
+    return kinds
+
+
 def is_alive(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
@@ -461,16 +489,18 @@ class Bench:
                 for member in [pid] + descendants(pid):
                     kind = "UI process" if member == pid else command_name(member)
                     by_process[kind] = by_process.get(kind, 0) + pss_kib(member) / 1024
-                samples.append(by_process)
+                samples.append((by_process, {kind: kib / 1024 for kind, kib in pss_by_kind_kib(pid).items()}))
                 time.sleep(1)
             # The sample with the median total, whole.
-            samples.sort(key=lambda sample: sum(sample.values()))
-            chosen = samples[len(samples) // 2]
+            samples.sort(key=lambda sample: sum(sample[0].values()))
+            chosen, ui_kinds = samples[len(samples) // 2]
             breakdowns[name].append(chosen)
+            ui_splits[name].append(ui_kinds)
             return sum(chosen.values()), sorted(chosen)
 
         process_lists = {}
         breakdowns = {"korvalis": [], "minibrowser": []}
+        ui_splits = {"korvalis": [], "minibrowser": []}
 
         def korvalis(run):
             home = Home(self.work)
@@ -519,6 +549,7 @@ class Bench:
             service.stop()
         results["processes"] = process_lists
         results["breakdowns"] = breakdowns
+        results["ui_splits"] = ui_splits
         return results
 
     # 3. saving a document ------------------------------------------------------
@@ -639,7 +670,11 @@ def table(results, args):
         k, m = statistics.median(r["korvalis"]), statistics.median(r["minibrowser"])
         ratio = k / m
         rows.append(("Memory: PSS of the program and its WebKit processes, video page loaded",
-                     f"{k:.1f} MB", f"{m:.1f} MB", f"{ratio:.2f}", "≤ 1.10", verdict(ratio <= 1.10)))
+                     f"{k:.1f} MB", f"{m:.1f} MB", f"{ratio:.2f}", "≤ 1.0", verdict(ratio <= 1.0)))
+        k_ui = statistics.median(sample["UI process"] for sample in r["breakdowns"]["korvalis"])
+        m_ui = statistics.median(sample["UI process"] for sample in r["breakdowns"]["minibrowser"])
+        rows.append(("Memory: PSS of the UI process alone, video page loaded", f"{k_ui:.1f} MB", f"{m_ui:.1f} MB",
+                     f"{k_ui / m_ui:.2f}", "—", "—"))
         def breakdown(side):
             kinds = sorted({kind for sample in r["breakdowns"][side] for kind in sample})
             return ", ".join(f"{kind} {statistics.median(sample.get(kind, 0) for sample in r['breakdowns'][side]):.1f}"
@@ -649,6 +684,14 @@ def table(results, args):
                      f"{runs_text(r['minibrowser'], 'MB', 1)}. Sampled {args.settle:.0f} s after the page was "
                      "requested, median of three samples 1 s apart. Median PSS by process (MB): Korvalis "
                      f"{breakdown('korvalis')}; MiniBrowser {breakdown('minibrowser')}.")
+
+        def ui_split(side):
+            splits = r["ui_splits"][side]
+            kinds = [kind for kind, _ in UI_MEMORY_KINDS] + ["other"]
+            return ", ".join(f"{kind} {statistics.median(split.get(kind, 0) for split in splits):.1f}" for kind in kinds)
+
+        notes.append(f"UI process PSS by mapping (MB, medians): Korvalis {ui_split('korvalis')}; MiniBrowser "
+                     f"{ui_split('minibrowser')}.")
     if "save" in results:
         r = results["save"]
         host_time = statistics.median(run["seconds"] for run in r["host"])

@@ -2,6 +2,7 @@
 
 #include "GateStyle.h"
 #include "MainQueue.h"
+#include "MemoryRelease.h"
 #include "Subprocess.h"
 #include "Uninstall.h"
 #include "VersionCheck.h"
@@ -109,6 +110,8 @@ void FirstView::openApplication()
     }
     if (auto* gateWindow = services_.application.windows().keyWindow()) {
         gateWindow->close();
+        // Never shown again.
+        MemoryRelease::releaseHiddenWindow(*gateWindow);
         // The gate screen is gone for the candidate: a version reply that
         // comes later raises nothing.
         *alive_ = nullptr;
