@@ -126,11 +126,11 @@ TEST_F(EngineDownloadRefusalTest, ALinkWithADownloadAttributeSavesNothing)
 
 TEST_F(EngineDownloadRefusalTest, AResponseSentAsAnAttachmentSavesNothing)
 {
-    // Plain text, which the engine could show, and an archive, which it
-    // cannot.
-    for (const auto& [link, target, name] :
-         {std::tuple {"attachment-link", "/exam/attachment", "sinav-kurallari.txt"},
-          std::tuple {"attachment-zip-link", "/exam/attachment?type=zip", "belgeler.zip"}}) {
+    // Plain text, which the engine shows in the page instead, and an
+    // archive, which it cannot show and so does not load.
+    for (const auto& [link, target, name, shownAt] :
+         {std::tuple {"attachment-link", "/exam/attachment", "sinav-kurallari.txt", "/exam/attachment"},
+          std::tuple {"attachment-zip-link", "/exam/attachment?type=zip", "belgeler.zip", "/exam/documents"}}) {
         SCOPED_TRACE(link);
         open("/exam/documents");
         ASSERT_TRUE(waitForPage("/exam/documents"));
@@ -147,6 +147,7 @@ TEST_F(EngineDownloadRefusalTest, AResponseSentAsAnAttachmentSavesNothing)
         EXPECT_FALSE(std::filesystem::exists(userDownloads() / name));
         EXPECT_TRUE(filesUnder(home_.path()).empty());
         EXPECT_TRUE(alerts_->shown.empty());
+        EXPECT_EQ(currentAddress(), service_.origin() + shownAt);
     }
 }
 
