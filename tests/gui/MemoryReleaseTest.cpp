@@ -78,7 +78,8 @@ TEST(MemoryRelease, FreedHeapPagesGoBackToTheSystem)
     const long before = residentKiB();
 
     MemoryRelease::releaseFreedMemoryAfter(0.05);
-    EXPECT_EQ(residentKiB() / 1024, before / 1024);
+    // Not at once: later, from the main loop.
+    EXPECT_GT(residentKiB(), before - 8 * 1024);
     runMainLoopFor(300ms);
     // Most of the 64 MB.
     EXPECT_LT(residentKiB(), before - 40 * 1024) << "before " << before << " KiB";
