@@ -1,13 +1,14 @@
 // Saves one blob document of the exam service's documents page, either the
 // way the exam page's documents are saved (the page host turns the blob
-// navigation into a fetch, a data address and a file) or with the engine's
-// own download of the same blob address, and reports the time from the
-// start to the complete file and the memory of this (the UI) process:
+// navigation into the engine's download of the blob, named and announced) or
+// with a bare engine download of the same blob address, and reports the time
+// from the start to the complete file and the memory of this (the UI) process:
 //   korvalis-bench-save --origin URL --size BYTES --side host|engine --folder DIR
 // Prints one JSON object on the last line of stdout.
 
 #include "BenchLoop.h"
 #include "DesktopApplication.h"
+#include "DownloadGuard.h"
 #include "GLibOwnership.h"
 #include "ProcessStats.h"
 #include "WebEngine.h"
@@ -43,6 +44,8 @@ public:
         : destination_(std::move(destination))
         , download_(webkit_web_view_download_uri(view, address.c_str()))
     {
+        // The page host refuses every download it did not start itself.
+        DownloadGuard::allow(download_.get());
         // The download calls back into this object, which outlives it.
         g_signal_connect(download_.get(), "decide-destination", G_CALLBACK(decideDestination), this);
         g_signal_connect(download_.get(), "finished", G_CALLBACK(finished), this);

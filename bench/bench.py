@@ -28,6 +28,8 @@ from pathlib import Path
 PROFILE_IDENTIFIER = "BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911E7"
 DOCUMENT_SIZE = 50 * 1024 * 1024
 VIDEO_PATH = "/exam/playvideo/1"
+# How long the gate is on screen before "Uygulamayı Aç" is pressed.
+GATE_READING_SECONDS = 2.0
 # The same environment for both sides: no accessibility bus, X11.
 COMMON_ENV = {"NO_AT_BRIDGE": "1", "GTK_A11Y": "none", "GDK_BACKEND": "x11"}
 
@@ -85,6 +87,34 @@ def pss_kib(pid):
     except OSError:
         pass
     return 0
+
+
+# What the UI process's memory is, by the mappings it sits in.
+UI_MEMORY_KINDS = (
+    ("GL driver", re.compile(r"(libLLVM|libgallium|/dri/|swrast|libGLX?_mesa|libEGL|libGL|libglapi|libgbm)")),
+    ("shared memory", re.compile(r"^(/dev/shm/|/memfd:|/SYSV|/dev/dri/|/dev/zero)")),
+    ("libraries", re.compile(r"\.so(\.[0-9.]+)?$")),
+    ("heap", re.compile(r"^(\[heap\]|\[anon:.*\])?$")),
+)
+
+
+def pss_by_kind_kib(pid):
+    """PSS of one process by the kind of mapping it sits in."""
+    kinds = {}
+    name = ""
+    try:
+        text = Path(f"/proc/{pid}/smaps").read_text()
+    except OSError:
+        return kinds
+    for line in text.splitlines():
+        first = line.split(None, 1)[0]
+        if "-" in first and not first.endswith(":"):
+            fields = line.split(None, 5)
+            name = fields[5].strip() if len(fields) > 5 else ""
+        elif first == "Pss:":
+            kind = next((kind for kind, pattern in UI_MEMORY_KINDS if pattern.search(name)), "other")
+            kinds[kind] = kinds.get(kind, 0) + int(line.split()[1])
+    return kinds
 
 
 def is_alive(pid):
@@ -147,28 +177,83 @@ class MappedLaunch:
         self.window = fields.get("window")
 
 
+class KeyPresser:
+    """Presses a key through the XTEST extension of the display, noting the
+    moment just before the press is sent: a key from the keyboard, as the
+    program sees one, with no helper program's start in the measure."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the display for key presses")
+
+    def press(self, key):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(key.encode()))
+        pressed = time.monotonic()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+        return pressed
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
 # --- servers -----------------------------------------------------------------
 
 class ExamService:
-    """tools/exam-service on a free loopback port; its request log is kept."""
+    """tools/exam-service on a free loopback port. Its request log is kept,
+    each line with the moment it arrived (CLOCK_MONOTONIC)."""
 
     def __init__(self, binary, folder, extra=()):
         self.log_path = folder / "exam-service.log"
         self.log_file = open(self.log_path, "w")
+        self.arrivals = []
+        self.lock = threading.Lock()
         self.process = subprocess.Popen([str(binary), "--port", "0", *extra], stdout=subprocess.PIPE,
-                                        stderr=self.log_file, text=True)
+                                        stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.match(r"listening on (http://127\.0\.0\.1:\d+)", line)
         if not match:
             raise RuntimeError(f"the exam service did not start: {line!r}")
         self.origin = match.group(1)
+        self.reader = threading.Thread(target=self._read_log, daemon=True)
+        self.reader.start()
+
+    def _read_log(self):
+        for line in self.process.stderr:
+            arrived = time.monotonic()
+            with self.lock:
+                self.arrivals.append((arrived, line.rstrip("\n")))
+            self.log_file.write(line)
+            self.log_file.flush()
 
     def requests(self):
-        return self.log_path.read_text().splitlines()
+        with self.lock:
+            return [line for _, line in self.arrivals]
+
+    def first_after(self, moment, prefix):
+        """When the first request line starting with prefix arrived after
+        the moment, or None."""
+        with self.lock:
+            return next((arrived for arrived, line in self.arrivals if arrived >= moment and line.startswith(prefix)),
+                        None)
 
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.reader.join(timeout=10)
         self.log_file.close()
 
 
@@ -181,6 +266,7 @@ class BeaconServer:
 
     def __init__(self):
         self.arrivals = {}
+        self.sequence = []
         self.condition = threading.Condition()
         owner = self
 
@@ -191,6 +277,7 @@ class BeaconServer:
                 if path == "/loaded":
                     with owner.condition:
                         owner.arrivals[query] = arrived
+                        owner.sequence.append(arrived)
                         owner.condition.notify_all()
                     body, kind = b"", "text/plain"
                 elif path == "/start":
@@ -211,6 +298,16 @@ class BeaconServer:
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def count(self):
+        with self.condition:
+            return len(self.sequence)
+
+    def wait_for_next(self, seen, timeout):
+        """The arrival of the first beacon after the first `seen` ones."""
+        with self.condition:
+            self.condition.wait_for(lambda: len(self.sequence) > seen, timeout)
+            return self.sequence[seen] if len(self.sequence) > seen else None
 
     def wait_for(self, run, timeout):
         with self.condition:
@@ -292,45 +389,74 @@ class Bench:
                 results[name].append(value)
         return results
 
-    # 1. start-up ---------------------------------------------------------------
+    # 1. start-up and the exam's start --------------------------------------------
 
     def startup(self):
-        log("start-up")
-        service = ExamService(self.exam_service, self.work)
+        log("start-up and the exam's start")
         beacon = BeaconServer()
+        # The login page reports its load to the beacon, for both sides.
+        service = ExamService(self.exam_service, self.work, ["--load-beacon", f"{beacon.origin}/loaded?page=login"])
+        login = f"{service.origin}/login/login?param=Unknown&xppKey="
+        keys = KeyPresser()
+        korvalis_mapped, korvalis_phases = [], []
+        minibrowser_mapped, minibrowser_phases = [], []
 
         def korvalis(run):
             home = Home(self.work)
             try:
-                launch = MappedLaunch(self.mapwait, self.korvalis_argv(home, service.origin), home.env(),
-                                      home.log)
-                stop_tree(launch.pid)
-                return launch.mapped - launch.launch
+                launch = MappedLaunch(self.mapwait, self.korvalis_argv(home, service.origin), home.env(), home.log)
+                try:
+                    korvalis_mapped.append(launch.mapped - launch.launch)
+                    # The candidate reads the gate before going on: its
+                    # checks have run by then.
+                    time.sleep(GATE_READING_SECONDS)
+                    subprocess.run(["xdotool", "windowactivate", "--sync", launch.window], check=False,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+                    time.sleep(0.2)
+                    seen = beacon.count()
+                    # "Uygulamayı Aç" has the focus.
+                    pressed = keys.press("Return")
+                    loaded = beacon.wait_for_next(seen, 60)
+                    if loaded is None:
+                        raise RuntimeError("Korvalis did not load the login page in the exam window")
+                    echo = service.first_after(pressed, "GET / ")
+                    requested = service.first_after(pressed, "GET /login/login")
+                    korvalis_phases.append({"echo": echo - pressed, "requested": requested - pressed,
+                                            "loaded": loaded - pressed})
+                    return loaded - pressed
+                finally:
+                    stop_tree(launch.pid)
             finally:
                 home.remove()
-
-        minibrowser_mapped = []
 
         def minibrowser(run):
             home = Home(self.work)
             try:
-                launch = MappedLaunch(self.mapwait, self.minibrowser_argv(f"{beacon.origin}/start?run={run}"),
-                                      home.env(), home.log)
-                loaded = beacon.wait_for(run, 60)
-                stop_tree(launch.pid)
-                if loaded is None:
-                    raise RuntimeError("MiniBrowser did not finish loading the page")
-                minibrowser_mapped.append(launch.mapped - launch.launch)
-                return loaded - launch.launch
+                seen = beacon.count()
+                launch = MappedLaunch(self.mapwait, self.minibrowser_argv(login), home.env(), home.log)
+                try:
+                    loaded = beacon.wait_for_next(seen, 60)
+                    if loaded is None:
+                        raise RuntimeError("MiniBrowser did not finish loading the login page")
+                    requested = service.first_after(launch.launch, "GET /login/login")
+                    minibrowser_mapped.append(launch.mapped - launch.launch)
+                    minibrowser_phases.append({"mapped": launch.mapped - launch.launch,
+                                               "requested": requested - launch.launch,
+                                               "loaded": loaded - launch.launch})
+                    return loaded - launch.launch
+                finally:
+                    stop_tree(launch.pid)
             finally:
                 home.remove()
 
         try:
             results = self.interleaved(self.args.runs + 2, ("korvalis", korvalis), ("minibrowser", minibrowser))
         finally:
+            keys.close()
             beacon.stop()
             service.stop()
-        results["minibrowser_mapped"] = minibrowser_mapped
+        results.update({"korvalis_mapped": korvalis_mapped, "minibrowser_mapped": minibrowser_mapped,
+                        "korvalis_phases": korvalis_phases, "minibrowser_phases": minibrowser_phases})
         return results
 
     # 2. memory on the video page -----------------------------------------------
@@ -363,16 +489,18 @@ class Bench:
                 for member in [pid] + descendants(pid):
                     kind = "UI process" if member == pid else command_name(member)
                     by_process[kind] = by_process.get(kind, 0) + pss_kib(member) / 1024
-                samples.append(by_process)
+                samples.append((by_process, {kind: kib / 1024 for kind, kib in pss_by_kind_kib(pid).items()}))
                 time.sleep(1)
             # The sample with the median total, whole.
-            samples.sort(key=lambda sample: sum(sample.values()))
-            chosen = samples[len(samples) // 2]
+            samples.sort(key=lambda sample: sum(sample[0].values()))
+            chosen, ui_kinds = samples[len(samples) // 2]
             breakdowns[name].append(chosen)
+            ui_splits[name].append(ui_kinds)
             return sum(chosen.values()), sorted(chosen)
 
         process_lists = {}
         breakdowns = {"korvalis": [], "minibrowser": []}
+        ui_splits = {"korvalis": [], "minibrowser": []}
 
         def korvalis(run):
             home = Home(self.work)
@@ -421,6 +549,7 @@ class Bench:
             service.stop()
         results["processes"] = process_lists
         results["breakdowns"] = breakdowns
+        results["ui_splits"] = ui_splits
         return results
 
     # 3. saving a document ------------------------------------------------------
@@ -507,22 +636,45 @@ def table(results, args):
     if "startup" in results:
         r = results["startup"]
         # The first run of each side warms the file cache and is left out.
-        korvalis = [value * 1000 for value in r["korvalis"][1:]]
-        minibrowser = [value * 1000 for value in r["minibrowser"][1:]]
-        mapped = [value * 1000 for value in r["minibrowser_mapped"][1:]]
-        k, m = statistics.median(korvalis), statistics.median(minibrowser)
-        ratio = k / m
-        rows.append(("Start-up: launch → gate window mapped / MiniBrowser launch → trivial page loaded",
-                     f"{k:.0f} ms", f"{m:.0f} ms", f"{ratio:.2f}", "≤ 1.10", verdict(ratio <= 1.10)))
-        notes.append(f"Start-up runs (first of each side left out as warm-up): Korvalis "
-                     f"{runs_text(korvalis, 'ms', 0)}; MiniBrowser {runs_text(minibrowser, 'ms', 0)} "
-                     f"(its window was mapped after {statistics.median(mapped):.0f} ms, median).")
+        def ms(values):
+            return [value * 1000 for value in values[1:]]
+
+        gate, mini_window = ms(r["korvalis_mapped"]), ms(r["minibrowser_mapped"])
+        exam_start, mini_loaded = ms(r["korvalis"]), ms(r["minibrowser"])
+        k, m = statistics.median(gate), statistics.median(mini_window)
+        rows.append(("Window appearance: launch → gate window mapped / MiniBrowser launch → its window mapped",
+                     f"{k:.0f} ms", f"{m:.0f} ms", f"{k / m:.2f}", "≤ 1.0", verdict(k / m <= 1.0)))
+        k, m = statistics.median(exam_start), statistics.median(mini_loaded)
+        rows.append(("Exam start: \"Uygulamayı Aç\" pressed → login page loaded in the exam window / MiniBrowser "
+                     "launch → login page loaded", f"{k:.0f} ms", f"{m:.0f} ms", f"{k / m:.2f}", "≤ 1.0",
+                     verdict(k / m <= 1.0)))
+        k = statistics.median(gate)
+        rows.append(("Start-up: launch → gate window mapped / MiniBrowser launch → login page loaded",
+                     f"{k:.0f} ms", f"{m:.0f} ms", f"{k / m:.2f}", "≤ 1.10", verdict(k / m <= 1.10)))
+
+        def phase(phases, key):
+            return statistics.median(p[key] for p in phases[1:]) * 1000
+
+        kp, mp = r["korvalis_phases"], r["minibrowser_phases"]
+        notes.append(f"Start-up runs (first of each side left out as warm-up): gate window mapped "
+                     f"{runs_text(gate, 'ms', 0)}; MiniBrowser window mapped {runs_text(mini_window, 'ms', 0)}; "
+                     f"exam start {runs_text(exam_start, 'ms', 0)}; MiniBrowser login page loaded "
+                     f"{runs_text(mini_loaded, 'ms', 0)}.")
+        notes.append(f"Exam start by phase (medians): Korvalis, from the key press, public-address request "
+                     f"{phase(kp, 'echo'):.0f} ms, login page requested {phase(kp, 'requested'):.0f} ms, loaded "
+                     f"{phase(kp, 'loaded'):.0f} ms; MiniBrowser, from launch, window mapped "
+                     f"{phase(mp, 'mapped'):.0f} ms, login page requested {phase(mp, 'requested'):.0f} ms, loaded "
+                     f"{phase(mp, 'loaded'):.0f} ms.")
     if "memory" in results:
         r = results["memory"]
         k, m = statistics.median(r["korvalis"]), statistics.median(r["minibrowser"])
         ratio = k / m
         rows.append(("Memory: PSS of the program and its WebKit processes, video page loaded",
-                     f"{k:.1f} MB", f"{m:.1f} MB", f"{ratio:.2f}", "≤ 1.10", verdict(ratio <= 1.10)))
+                     f"{k:.1f} MB", f"{m:.1f} MB", f"{ratio:.2f}", "≤ 1.0", verdict(ratio <= 1.0)))
+        k_ui = statistics.median(sample["UI process"] for sample in r["breakdowns"]["korvalis"])
+        m_ui = statistics.median(sample["UI process"] for sample in r["breakdowns"]["minibrowser"])
+        rows.append(("Memory: PSS of the UI process alone, video page loaded", f"{k_ui:.1f} MB", f"{m_ui:.1f} MB",
+                     f"{k_ui / m_ui:.2f}", "—", "—"))
         def breakdown(side):
             kinds = sorted({kind for sample in r["breakdowns"][side] for kind in sample})
             return ", ".join(f"{kind} {statistics.median(sample.get(kind, 0) for sample in r['breakdowns'][side]):.1f}"
@@ -532,6 +684,14 @@ def table(results, args):
                      f"{runs_text(r['minibrowser'], 'MB', 1)}. Sampled {args.settle:.0f} s after the page was "
                      "requested, median of three samples 1 s apart. Median PSS by process (MB): Korvalis "
                      f"{breakdown('korvalis')}; MiniBrowser {breakdown('minibrowser')}.")
+
+        def ui_split(side):
+            splits = r["ui_splits"][side]
+            kinds = [kind for kind, _ in UI_MEMORY_KINDS] + ["other"]
+            return ", ".join(f"{kind} {statistics.median(split.get(kind, 0) for split in splits):.1f}" for kind in kinds)
+
+        notes.append(f"UI process PSS by mapping (MB, medians): Korvalis {ui_split('korvalis')}; MiniBrowser "
+                     f"{ui_split('minibrowser')}.")
     if "save" in results:
         r = results["save"]
         host_time = statistics.median(run["seconds"] for run in r["host"])

@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "ExamStyle.h"
+#include "MemoryRelease.h"
 #include "Screens.h"
 #include "WindowFullScreen.h"
 
@@ -10,6 +11,7 @@
 namespace {
 constexpr double kLoadingCounterPeriod = 1.0;
 constexpr double kMovementPeriod = 5.0;
+constexpr double kStartUpSettleSeconds = 2.0;
 }
 
 WebView::WebView(ExamServices& services, const std::string& link)
@@ -189,8 +191,13 @@ void WebView::syncOverlay()
 {
     // Once a page has finished the overlay never comes back: nothing sets
     // didFinishLoading back to false.
+    const bool overlayWasShown = loadingOverlay_.get_visible();
     loadingOverlay_.set_visible(!model_->didFinishLoading());
     loadingOverlay_.showSecond(state_.second);
+    // The exam has started: what the gate and the loading phase used and
+    // freed goes back to the system once the first page is drawn.
+    if (overlayWasShown && !loadingOverlay_.get_visible())
+        MemoryRelease::releaseFreedMemoryAfter(kStartUpSettleSeconds);
 }
 
 bool WebView::textShouldShow() const

@@ -1,6 +1,7 @@
 #include "FirstView.h"
 
 #include "GateStyle.h"
+#include "MemoryRelease.h"
 #include "Subprocess.h"
 #include "Uninstall.h"
 
@@ -106,6 +107,7 @@ void FirstView::openApplication()
         // For good: starting the application again must not bring the gate
         // back once the candidate is on the way to the exam.
         services_.application.windows().retire(gateWindow);
+        MemoryRelease::releaseHiddenWindow(*gateWindow);
         handedOver_ = true;
         g_cancellable_cancel(versionCheck_.get());
     }

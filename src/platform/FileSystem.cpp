@@ -157,4 +157,12 @@ Result writeWholeFile(const std::filesystem::path& path, std::string_view bytes)
     return {};
 }
 
+Result openForWriting(const std::filesystem::path& path)
+{
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return Result::failure(describeErrno(path, errno));
+    return {};
+}
+
 }

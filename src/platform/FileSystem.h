@@ -36,5 +36,8 @@ Result createDirectories(const std::filesystem::path& folder);
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error);
 // Creates or overwrites the file in place (not atomically).
 Result writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// Whether a file can be written there, found by opening it for writing: a
+// missing file is created empty, an existing one keeps what it holds.
+Result openForWriting(const std::filesystem::path& path);
 
 }

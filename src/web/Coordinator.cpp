@@ -40,6 +40,7 @@ void Coordinator::attach(WebKitWebView* view)
     g_signal_connect(view, "create", G_CALLBACK(create), this);
     g_signal_connect(view, "script-dialog", G_CALLBACK(scriptDialog), this);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(runFileChooser), this);
+    downloadGuard_ = std::make_unique<DownloadGuard>(webkit_web_view_get_network_session(view));
 }
 
 gboolean Coordinator::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DownloadDesktop.h"
+#include "DownloadGuard.h"
 #include "GLibOwnership.h"
 #include "PageState.h"
 #include "WebViewModel.h"
@@ -21,7 +22,8 @@ public:
     Coordinator(const Coordinator&) = delete;
     Coordinator& operator=(const Coordinator&) = delete;
 
-    // Takes over the view's navigation signals, once.
+    // Takes over the view's navigation signals, once, and keeps the engine
+    // from saving anything on its own on the view's network session.
     void attach(WebKitWebView* view);
 
 private:
@@ -44,6 +46,7 @@ private:
     // Not owned: the host owns both the view and this coordinator, and the
     // view's signals are disconnected from it when it goes.
     WebKitWebView* view_ = nullptr;
+    std::unique_ptr<DownloadGuard> downloadGuard_;
     // WebKit reports a failed load as finished too, right after the failure.
     bool currentLoadFailed_ = false;
     // WebKitGTK can report the title of a finished page after its finish:

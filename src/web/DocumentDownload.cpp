@@ -1,84 +1,173 @@
 #include "DocumentDownload.h"
 
-#include "DataAddress.h"
 #include "Diagnostics.h"
 #include "DownloadFileName.h"
+#include "DownloadGuard.h"
 #include "FileSystem.h"
-#include "GLibOwnership.h"
 #include "MainQueue.h"
 
-#include <optional>
-#include <string_view>
+#include <memory>
 
-const char* const DocumentDownload::kBlobFetch = R"(
-async function fetchData(url) {
-    const response = await fetch(url);
-    return await response.blob();
-}
-function blobToDataURLAsync(blob) {
-    return new Promise(function (resolve, reject) {
-        const reader = new FileReader();
-        reader.onload = function () { resolve(reader.result); };
-        reader.onerror = function (event) { reject(event); };
-        reader.readAsDataURL(blob);
-    });
-}
-const blob = await fetchData(blobUrl);
-const mimeType = blob.type;
-const dataURL = await blobToDataURLAsync(blob);
-return { dataURL: dataURL, mimeType: mimeType };
+// Answered only once the engine's network side knows the address. The body
+// is not read: the engine's download copies the document.
+const char* const DocumentDownload::kBlobCheck = R"(
+const response = await fetch(blobUrl);
+if (response.body)
+    await response.body.cancel();
+return true;
 )";
 
 namespace {
-// The property's text as the engine hands it over; null unless it is a string.
-GUniquePtr<gchar> textProperty(JSCValue* object, const char* name)
+// The engine reports some failures (a blob address it does not know) with
+// an empty message; the error's domain and code still say what happened.
+std::string describe(const GError* error)
 {
-    if (!jsc_value_object_has_property(object, name))
-        return nullptr;
-    const GRefPtr<JSCValue> property = adoptGRef(jsc_value_object_get_property(object, name));
-    if (!property || !jsc_value_is_string(property.get()))
-        return nullptr;
-    return GUniquePtr<gchar>(jsc_value_to_string(property.get()));
+    if (!error)
+        return "";
+    if (error->message && *error->message)
+        return error->message;
+    return std::string(g_quark_to_string(error->domain)) + " " + std::to_string(error->code);
+}
 }
 
-std::optional<std::string> stringProperty(JSCValue* object, const char* name)
+DocumentDownload::DocumentDownload(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                                   DownloadDesktop desktop)
+    : view_(view)
+    , blobAddress_(std::move(blobAddress))
+    , decision_(decision)
+    , desktop_(std::move(desktop))
 {
-    const GUniquePtr<gchar> text = textProperty(object, name);
-    if (!text)
-        return std::nullopt;
-    return std::string(text.get());
 }
 
-// A reply is a plain object with at least one entry, as the script builds it.
-bool isDictionary(JSCValue* value)
+DocumentDownload::~DocumentDownload()
 {
-    if (!value || !jsc_value_is_object(value) || jsc_value_is_array(value) || jsc_value_is_function(value))
-        return false;
-    const GUniquePtr<gchar*> names(jsc_value_object_enumerate_properties(value));
-    return names && names.get()[0];
+    if (download_)
+        g_signal_handlers_disconnect_by_data(download_.get(), this);
 }
 
-void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& desktop)
+void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
+                             DownloadDesktop desktop)
 {
+    // Owned by the engine's callbacks from here on: each download or script
+    // call that it waits for holds it, and end() lets it go.
+    (new DocumentDownload(view, std::move(blobAddress), decision, std::move(desktop)))->startDownload();
+}
+
+void DocumentDownload::startDownload()
+{
+    if (download_)
+        g_signal_handlers_disconnect_by_data(download_.get(), this);
+    downloadError_.reset();
+    // From the exam page's own view: the blob lives in that page, and the
+    // engine copies it straight into the file, never through this process.
+    download_ = adoptGRef(webkit_web_view_download_uri(view_.get(), blobAddress_.c_str()));
+    DownloadGuard::allow(download_.get());
+    // The download calls back into this object until it is disconnected.
+    g_signal_connect(download_.get(), "decide-destination", G_CALLBACK(decideDestination), this);
+    g_signal_connect(download_.get(), "failed", G_CALLBACK(failed), this);
+    g_signal_connect(download_.get(), "finished", G_CALLBACK(finished), this);
+}
+
+gboolean DocumentDownload::decideDestination(WebKitDownload* download, gchar*, gpointer self)
+{
+    if (!static_cast<DocumentDownload*>(self)->chooseDestination(download))
+        webkit_download_cancel(download);
+    // Handled either way: the engine's own choice of a place never applies.
+    return TRUE;
+}
+
+bool DocumentDownload::chooseDestination(WebKitDownload* download)
+{
+    // The media type of the blob as the engine serves it: bare, lower case.
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* mimeType = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    const GUniquePtr<GDateTime> now(g_date_time_new_now_local());
+    fileName_ = DownloadFileName::make(blobAddress_, mimeType ? mimeType : "", now.get());
+    writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
+
     std::string folderError;
-    const auto folder = desktop.downloadsFolder ? desktop.downloadsFolder(&folderError) : std::nullopt;
+    const auto folder = desktop_.downloadsFolder ? desktop_.downloadsFolder(&folderError) : std::nullopt;
     if (!folder) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + folderError);
-        return;
+        reportSaveFailure(folderError);
+        return false;
     }
-    const std::filesystem::path file = *folder / fileName;
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    // Written from where it was decoded: a large document is not copied again.
-    const auto written = FileSystem::writeWholeFile(file, std::string_view(data ? data : "", size));
-    if (!written.ok) {
-        writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + written.error);
-        return;
+    const auto file = *folder / fileName_;
+    // The engine gives no reason when it cannot create the file; opening it
+    // first finds the reason (and the file ends up there either way).
+    const auto writable = FileSystem::openForWriting(file);
+    if (!writable.ok) {
+        reportSaveFailure(writable.error);
+        return false;
     }
-    writeDiagnosticLine(fileName + " başarıyla indirildi.");
+    file_ = file;
+    // A document saved again replaces the earlier file without asking.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, file_->c_str());
+    return true;
+}
 
+void DocumentDownload::failed(WebKitDownload*, GError* error, gpointer self)
+{
+    static_cast<DocumentDownload*>(self)->downloadError_.reset(error ? g_error_copy(error) : nullptr);
+}
+
+void DocumentDownload::finished(WebKitDownload*, gpointer self)
+{
+    // The engine reports a failure as a finish too, right after it.
+    auto* download = static_cast<DocumentDownload*>(self);
+    if (download->failureReported_) {
+        download->end();
+    } else if (!download->downloadError_ && download->file_) {
+        download->announceSaved();
+        download->end();
+    } else if (download->file_) {
+        download->reportSaveFailure(describe(download->downloadError_.get()));
+        download->end();
+    } else if (!download->blobCheckedByPage_) {
+        download->checkBlob();
+    } else {
+        writeDiagnosticLine("Veri çözümlenemedi: " + describe(download->downloadError_.get()));
+        download->end();
+    }
+}
+
+void DocumentDownload::checkBlob()
+{
+    blobCheckedByPage_ = true;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "blobUrl", "s", blobAddress_.c_str());
+    webkit_web_view_call_async_javascript_function(view_.get(), kBlobCheck, -1, g_variant_dict_end(&arguments),
+                                                   kWorldName, nullptr, nullptr, blobChecked, this);
+}
+
+void DocumentDownload::blobChecked(GObject* view, GAsyncResult* result, gpointer self)
+{
+    auto* download = static_cast<DocumentDownload*>(self);
+    GUniqueOutPtr<GError> error;
+    const GRefPtr<JSCValue> value = adoptGRef(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.outPtr()));
+    if (!value) {
+        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + error.message());
+        download->end();
+        return;
+    }
+    // The page has the blob and the engine now knows it: once more.
+    download->startDownload();
+}
+
+void DocumentDownload::reportSaveFailure(const std::string& reason)
+{
+    failureReported_ = true;
+    writeDiagnosticLine("Dosya kaydedilirken bir hata oluştu: " + reason);
+}
+
+void DocumentDownload::announceSaved() const
+{
+    writeDiagnosticLine(fileName_ + " başarıyla indirildi.");
     // Shown after the decision is answered, from the main queue.
-    MainQueue::post([alerts = desktop.alerts, showInFileViewer = desktop.showInFileViewer, fileName, file] {
+    MainQueue::post([alerts = desktop_.alerts, showInFileViewer = desktop_.showInFileViewer, fileName = fileName_,
+                     file = *file_] {
         Alert alert;
         alert.messageText = fileName + " başarıyla indirildi.";
         alert.informativeText = "Dosyanın olduğu klasörü açmak ister misiniz?";
@@ -88,59 +177,9 @@ void save(const std::string& fileName, GBytes* bytes, const DownloadDesktop& des
             showInFileViewer(file);
     });
 }
-}
 
-DocumentDownload::DocumentDownload(std::string blobAddress, WebKitPolicyDecision* decision, DownloadDesktop desktop)
-    : blobAddress_(std::move(blobAddress))
-    , decision_(decision)
-    , desktop_(std::move(desktop))
+void DocumentDownload::end()
 {
-}
-
-void DocumentDownload::start(WebKitWebView* view, std::string blobAddress, WebKitPolicyDecision* decision,
-                             DownloadDesktop desktop)
-{
-    auto* download = new DocumentDownload(std::move(blobAddress), decision, std::move(desktop));
-    GVariantDict arguments;
-    g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "blobUrl", "s", download->blobAddress_.c_str());
-    // The reply handler owns the download from here on; the call keeps the
-    // view alive until it replies.
-    webkit_web_view_call_async_javascript_function(view, kBlobFetch, -1, g_variant_dict_end(&arguments), kWorldName,
-                                                   nullptr, nullptr, fetchReplied, download);
-}
-
-void DocumentDownload::fetchReplied(GObject* view, GAsyncResult* result, gpointer self)
-{
-    const std::unique_ptr<DocumentDownload> download(static_cast<DocumentDownload*>(self));
-    GUniqueOutPtr<GError> error;
-    const GRefPtr<JSCValue> value = adoptGRef(
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.outPtr()));
-    handleReply(download->blobAddress_, value.get(), error.get(), download->desktop_);
-    download->decision_.ignore();
-}
-
-void DocumentDownload::handleReply(const std::string& blobAddress, JSCValue* value, const GError* error,
-                                   const DownloadDesktop& desktop)
-{
-    if (!value) {
-        writeDiagnosticLine(std::string("Veri çözümlenemedi: ") + (error ? error->message : ""));
-        return;
-    }
-    const auto mimeType = isDictionary(value) ? stringProperty(value, "mimeType") : std::nullopt;
-    // Kept as the engine's own text: a document's data address can be tens of
-    // megabytes.
-    DataAddress dataURL(mimeType ? textProperty(value, "dataURL") : nullptr);
-    if (!dataURL.isValidURI()) {
-        writeDiagnosticLine("Veri çözülemedi.");
-        return;
-    }
-
-    const GUniquePtr<GDateTime> now(g_date_time_new_now_local());
-    const std::string fileName = DownloadFileName::make(blobAddress, *mimeType, now.get());
-    writeDiagnosticLine("Blob dosyası bulundu, indiriliyor.");
-    // A data address that does not decode is dropped without a word.
-    const GUniquePtr<GBytes> bytes = dataURL.takeBytes();
-    if (bytes)
-        save(fileName, bytes.get(), desktop);
+    decision_.ignore();
+    delete this;
 }

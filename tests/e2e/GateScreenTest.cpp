@@ -100,6 +100,11 @@ TEST(GateScreen, ContinueAsksForTheProfileThenOpensTheExamAtTheLoginPage)
     ASSERT_TRUE(installShippedProfile(run.profileFolder()));
     ASSERT_TRUE(run.pressGateButton("Uygulamayı Aç"));
     EXPECT_TRUE(run.waitForWindowGone(KorvalisRun::kGateTitle));
+    // Never shown again, the gate keeps no window on the display.
+    EXPECT_TRUE(pollUntil([&] {
+        return runCommand({"/usr/bin/xdotool", "search", "--pid", std::to_string(korvalis.pid())}).find(*gate)
+            == std::string::npos;
+    }));
     ASSERT_TRUE(korvalis.waitForLine("Varsayılan restorecount.plist dosyası oluşturuldu.")) << run.transcript();
     EXPECT_TRUE(fs::exists(run.restoreCounterFile()));
 

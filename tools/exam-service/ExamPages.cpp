@@ -89,6 +89,18 @@ document.getElementById('charset').onclick = () =>
   offerDocument('text/plain;charset=utf-8', 'Çalışma notları: ğüşöçı ĞÜŞÖÇİ\n');
 document.getElementById('empty-type').onclick = () => offerDocument('', 'Türü belirtilmemiş belge\n');
 document.getElementById('revoked').onclick = () => offerDocument('text/plain', 'Geri alınmış belge\n', true);
+
+// The other way pages hand out their blob documents: a link with a download
+// attribute, clicked from script.
+function offerDocumentByLink(type, text, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type: type }));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  return link.href;
+}
+window.offerDocumentByLink = offerDocumentByLink;
 )";
 }
 
@@ -102,7 +114,8 @@ std::string goOnAfter(std::optional<int> milliseconds, std::string_view linkId)
 }
 }
 
-std::string ExamPages::login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs)
+std::string ExamPages::login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs,
+                             const std::optional<std::string>& loadBeacon)
 {
     std::string body = "<main>\n<h1>Sınav Girişi</h1>\n"
                        "<p>Seri numarası: <strong id=\"serial\">"
@@ -112,6 +125,9 @@ std::string ExamPages::login(std::string_view serial, std::string_view introTarg
           "<p><a class=\"button\" id=\"start\" href=\""
         + escaped(introTarget) + "\">Sınava Başla</a></p>\n</main>\n";
     body += goOnAfter(goOnAfterMs, "start");
+    if (loadBeacon)
+        body += "<script>addEventListener('load', () => fetch('" + *loadBeacon
+            + "', { mode: 'no-cors', cache: 'no-store' }));</script>\n";
     return page("Sınav Girişi", kBaseStyle, body);
 }
 
@@ -148,6 +164,12 @@ std::string ExamPages::documents(std::optional<std::size_t> pdfSize, std::option
                 "<p><button id=\"charset\">Çalışma notları (UTF-8 metin)</button></p>\n"
                 "<p><button id=\"empty-type\">Türü belirtilmemiş belge</button></p>\n"
                 "<p><button id=\"revoked\">Geri alınmış belge</button></p>\n"
+                // Files the server itself hands out for saving, which the
+                // browser must not save.
+                "<p><a id=\"download-link\" href=\"/exam/files/sinav-kurallari.txt\" download>"
+                "Sınav kuralları (indirme bağlantısı)</a></p>\n"
+                "<p><a id=\"attachment-link\" href=\"/exam/attachment\">Ek belge (metin)</a></p>\n"
+                "<p><a id=\"attachment-zip-link\" href=\"/exam/attachment?type=zip\">Ek belge (arşiv)</a></p>\n"
                 "</main>\n<script>\nconst pdfSize = "
                     + size + ";\n" + std::string(kDocumentsScript) + "</script>\n"
                     + (offerAfterMs ? "<script>setTimeout(() => document.getElementById('pdf').click(), "

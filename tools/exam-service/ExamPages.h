@@ -13,7 +13,9 @@ public:
     // introTarget is the address of the intro page carrying the token; with
     // autoStart the page goes there on its own, so tests need no click.
     // With goOnAfterMs the page goes to its target by itself after that long.
-    static std::string login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs);
+    // With loadBeacon the page requests that address once it has loaded.
+    static std::string login(std::string_view serial, std::string_view introTarget, std::optional<int> goOnAfterMs,
+                             const std::optional<std::string>& loadBeacon = std::nullopt);
     static std::string intro(std::optional<int> goOnAfterMs);
     // withPlayerWrapper=false leaves out the player's wrapper element, which
     // is how the browser's video handling meets a page it does not recognise.

@@ -9,6 +9,7 @@
 namespace {
 constexpr const char* kHTML = "text/html; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr const char* kRulesText = "Sınav kuralları\nSınav süresi 60 dakikadır.\n";
 // Keeps a mistyped benchmark size from asking the page for gigabytes.
 constexpr guint64 kLargestDocument = 1024ull * 1024 * 1024;
 
@@ -143,6 +144,10 @@ std::optional<HttpReply> ExamService::route(SoupServerMessage* message, std::str
         return HttpReply {200, kHTML, ExamPages::video(false, std::nullopt)};
     if (path == "/exam/documents")
         return documentsPage(query);
+    if (path == "/exam/files/sinav-kurallari.txt")
+        return HttpReply {200, kText, kRulesText};
+    if (path == "/exam/attachment")
+        return attachment(query);
     if (path == "/download/korvalis.deb")
         return HttpReply {200, kText, "korvalis update"};
     return notFound();
@@ -169,7 +174,9 @@ HttpReply ExamService::loginPage(GHashTable* query) const
     }
     // auto=1 goes on at once, for tests; --walk goes on after a while.
     const auto goOnAfter = queryValue(query, "auto") == "1" ? std::optional(0) : options_.walkMs;
-    HttpReply reply {200, kHTML, ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter)};
+    HttpReply reply {200, kHTML,
+                     ExamPages::login(queryValue(query, "param").value_or(""), introTarget, goOnAfter,
+                                      options_.loadBeacon)};
     // A signed-in exam service keeps a session cookie: what the browser must
     // not leave behind.
     reply.headers.emplace_back("Set-Cookie", "examSession=" + token.substr(0, 16) + "; Path=/; HttpOnly");
@@ -185,6 +192,18 @@ HttpReply ExamService::token(GHashTable* query) const
     if (!token)
         return HttpReply {500, kText, "token could not be made\n"};
     return HttpReply {200, kText, *token};
+}
+
+HttpReply ExamService::attachment(GHashTable* query) const
+{
+    // A document sent for saving rather than showing: plain text (a type the
+    // browser could show) or an archive (one it cannot).
+    const bool archive = queryValue(query, "type") == "zip";
+    HttpReply reply = archive ? HttpReply {200, "application/zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')}
+                              : HttpReply {200, kText, kRulesText};
+    reply.headers.emplace_back("Content-Disposition",
+                               std::string("attachment; filename=\"") + (archive ? "belgeler.zip" : "sinav-kurallari.txt") + "\"");
+    return reply;
 }
 
 HttpReply ExamService::documentsPage(GHashTable* query) const

@@ -34,6 +34,7 @@ private:
     HttpReply loginPage(GHashTable* query) const;
     HttpReply token(GHashTable* query) const;
     HttpReply documentsPage(GHashTable* query) const;
+    HttpReply attachment(GHashTable* query) const;
 
     ExamServiceOptions options_;
     VersionReply versionReply_;

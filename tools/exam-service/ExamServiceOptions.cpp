@@ -42,6 +42,7 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
     int loginDelayMs = 0;
     int walkMs = -1;
     g_autofree char* loginRedirect = nullptr;
+    g_autofree char* loadBeacon = nullptr;
 
     const GOptionEntry entries[] = {
         {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port on 127.0.0.1 (0 picks a free one)", "N"},
@@ -62,6 +63,8 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
          "Login, intro and video pages go on by themselves, the documents page offers its PDF and then ends the walk, each after MS milliseconds", "MS"},
         {"login-redirect", 0, 0, G_OPTION_ARG_STRING, &loginRedirect,
          "The login page redirects to this path of the service (e.g. /exam/playvideo/1)", "PATH"},
+        {"load-beacon", 0, 0, G_OPTION_ARG_STRING, &loadBeacon,
+         "The login page requests this http://127.0.0.1 address once it has loaded", "URL"},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
 
@@ -132,6 +135,19 @@ std::optional<ExamServiceOptions> ExamServiceOptions::fromCommandLine(int& argc,
             return std::nullopt;
         }
         options.loginRedirect = loginRedirect;
+    }
+    if (loadBeacon) {
+        // Written into the page's script as it is: a loopback address of
+        // plain characters only.
+        const std::string_view beacon = loadBeacon;
+        constexpr std::string_view kLoopback = "http://127.0.0.1:";
+        if (!beacon.starts_with(kLoopback)
+            || beacon.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/:._-?=&")
+                != std::string_view::npos) {
+            error = std::string("--load-beacon must be a plain http://127.0.0.1 address: ") + loadBeacon;
+            return std::nullopt;
+        }
+        options.loadBeacon = loadBeacon;
     }
     return options;
 }

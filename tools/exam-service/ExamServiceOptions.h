@@ -31,6 +31,9 @@ struct ExamServiceOptions {
     // When set, the login page answers with a redirect to this path instead:
     // lands the browser on one page without a walk (the benchmarks' video page).
     std::optional<std::string> loginRedirect;
+    // When set, the login page asks for this loopback address once it has
+    // finished loading: how a benchmark learns when the page was done.
+    std::optional<std::string> loadBeacon;
 
     // Consumes the recognised arguments; on failure returns nothing and fills
     // error with a message meant for the person who started the service.
