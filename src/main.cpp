@@ -1,6 +1,7 @@
 #include "BundleInfo.h"
 #include "CommandLine.h"
 #include "OlvendaApp.h"
+#include "ProcessEnvironment.h"
 #include "SettingsLoader.h"
 
 #include <iostream>
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     case CommandLine::Action::Run:
         break;
     }
+    // Before anything reads the environment: the toolkit, the engine and
+    // the processes they start.
+    ProcessEnvironment::dropUnsafeVariables(argv);
 
     auto loaded = SettingsLoader::load(commandLine.settingsPath);
     if (!loaded.settings) {
