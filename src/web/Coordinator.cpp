@@ -40,6 +40,8 @@ void Coordinator::attach(WebKitWebView* view)
     g_signal_connect(view, "create", G_CALLBACK(create), this);
     g_signal_connect(view, "script-dialog", G_CALLBACK(scriptDialog), this);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(runFileChooser), this);
+    g_signal_connect(view, "context-menu", G_CALLBACK(contextMenu), this);
+    g_signal_connect(view, "print", G_CALLBACK(print), this);
     downloadGuard_ = std::make_unique<DownloadGuard>(webkit_web_view_get_network_session(view));
 }
 
@@ -180,6 +182,19 @@ gboolean Coordinator::scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, g
     // null; a page asking before it is left lets the candidate leave.
     if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
         webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+}
+
+gboolean Coordinator::contextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer)
+{
+    // The engine's menu opens in no frame: the page's script keeps only the
+    // main frame's closed, and the menu would offer "Inspect Element".
+    return TRUE;
+}
+
+gboolean Coordinator::print(WebKitWebView*, WebKitPrintOperation*, gpointer)
+{
+    // Handled by showing nothing and printing nothing.
     return TRUE;
 }
 

@@ -13,8 +13,8 @@
 
 // Decides every navigation of the exam page: blob addresses become document
 // downloads, everything else goes through. Finished pages are copied into the
-// model; failures are ignored; the page opens no windows, panels or file
-// choosers and answers no password requests.
+// model; failures are ignored; the page opens no windows, panels, file
+// choosers, menus or print dialogs and answers no password requests.
 class Coordinator {
 public:
     Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop);
@@ -36,6 +36,8 @@ private:
     static GtkWidget* create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
     static gboolean scriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
     static gboolean runFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self);
+    static gboolean contextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer self);
+    static gboolean print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer self);
 
     void decideNavigation(WebKitWebView* view, WebKitPolicyDecision* decision);
     void finishNavigation(const std::string& address, const std::string& title);

@@ -59,6 +59,8 @@ void WebViewHost::configure()
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), contextMenuBlocker.get());
 
     webkit_settings_set_enable_developer_extras(engineSettings, TRUE);
+    // Nothing of the engine suggests or corrects what the candidate types.
+    webkit_web_context_set_spell_checking_enabled(webkit_web_view_get_context(view), FALSE);
     // Pages get no element full screen, as in engines where it is off unless
     // asked for: a video player's full-screen button would otherwise take
     // over the whole exam window.

@@ -47,6 +47,15 @@ int mappedWindowCount()
     return count;
 }
 
+// Popovers (the engine's menus among them) on screen under the widget.
+int mappedPopoverCount(GtkWidget* widget)
+{
+    int count = GTK_IS_POPOVER(widget) && gtk_widget_get_mapped(widget) ? 1 : 0;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        count += mappedPopoverCount(child);
+    return count;
+}
+
 // A loopback server of the test's own: plain HTTP, or HTTPS with the
 // certificate given.
 class LoopbackServer {
@@ -150,6 +159,34 @@ TEST_F(LockdownProbeTest, ARightClickInThePageOpensNoMenu)
     ASSERT_TRUE(runMainLoopUntil([&] { return evaluate("window.menuEvents") == "1"; }));
     expectNothingOpened();
     EXPECT_EQ(menus.value(), 0);
+}
+
+// A sub-frame keeps the engine's default for the event (the blocking script
+// is the main frame's), but the engine's menu opens in no frame.
+TEST_F(LockdownProbeTest, ARightClickInAFrameOpensNoMenu)
+{
+    EmissionCount menus("context-menu");
+    coverPageWith("<iframe id=\"inner\" src=\"/exam/answers\" "
+                  "style=\"position:fixed;inset:0;width:100%;height:100%;border:0\"></iframe>");
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        return evaluate("document.getElementById('inner').contentDocument.readyState") == "complete";
+    }));
+    click(3);
+    ASSERT_TRUE(runMainLoopUntil([&] { return menus.value() == 1; }));
+    runMainLoopFor(300ms);
+    EXPECT_EQ(mappedPopoverCount(GTK_WIDGET(window_.gobj())), 0);
+    expectNothingOpened();
+}
+
+TEST_F(LockdownProbeTest, PrintingShowsNothing)
+{
+    EmissionCount prints("print");
+    coverPageWith("<button id=\"print\" onclick=\"window.print(); window.printed = true\" "
+                  "style=\"position:fixed;inset:0;width:100%;height:100%\">yazdır</button>");
+    click(1);
+    ASSERT_TRUE(runMainLoopUntil([&] { return prints.value() == 1; }));
+    EXPECT_EQ(evaluate("window.printed === true"), "true");
+    expectNothingOpened();
 }
 
 TEST_F(LockdownProbeTest, APasswordRequestIsCancelledWithoutAsking)
