@@ -1,5 +1,6 @@
 #include "FirstView.h"
 
+#include "Diagnostics.h"
 #include "GateStyle.h"
 #include "MainQueue.h"
 #include "Subprocess.h"
@@ -10,6 +11,11 @@
 #include <gtkmm/window.h>
 
 namespace {
+// The red line in the kiosk exam session, where Korvalis asks no one for an
+// administrator's password.
+const std::string kProfileInstalledByAdministrator
+    = "Profil bu oturumda yüklenemez. Sınavdan önce bir yöneticinin yüklemesi gerekir.";
+
 // Where installed profiles live; the profile tool reads the same variable.
 std::string profileFolder()
 {
@@ -102,6 +108,10 @@ void FirstView::checkProfile()
 
 void FirstView::openApplication()
 {
+    if (services_.session.examRefusal) {
+        setErrorString(*services_.session.examRefusal);
+        return;
+    }
     checkProfile();
     if (!state_.isInstalled) {
         setErrorString("Önce profili yüklemeniz gerekmektedir.");
@@ -122,6 +132,10 @@ void FirstView::openApplication()
 
 void FirstView::installProfile()
 {
+    if (!services_.session.startsOtherPrograms) {
+        setErrorString(kProfileInstalledByAdministrator);
+        return;
+    }
     setErrorString(std::nullopt);
     // Installing needs an administrator: the system asks through pkexec. The
     // profile folder is opened so the candidate sees the result. Neither is
@@ -149,8 +163,10 @@ void FirstView::downloadUpdate()
         Uninstall::uninstallApplication(services_.settings.installedApplicationPath);
     services_.forceDeleteSavedStateDirectory();
     services_.readRestoreCount();
-    if (state_.downloadURL)
+    if (state_.downloadURL && services_.session.startsOtherPrograms)
         Subprocess::launchDetached("/usr/bin/xdg-open", {*state_.downloadURL});
+    else if (state_.downloadURL)
+        writeDiagnosticLine("Güncelleme adresi: " + *state_.downloadURL);
     services_.application.terminate();
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The signals korvalis-session waits for: a child's end and the requests to
+// end (SIGTERM, SIGINT, SIGHUP), read from a descriptor instead of handlers,
+// so that the wait loop sees them in order with the other descriptors.
+class ChildSignals {
+public:
+    ChildSignals();
+    ~ChildSignals();
+    ChildSignals(const ChildSignals&) = delete;
+    ChildSignals& operator=(const ChildSignals&) = delete;
+
+    int fd() const { return fd_.get(); }
+    // The next signal that arrived (0 when none is waiting).
+    int next();
+
+    static bool isEndRequest(int signal) { return signal == SIGTERM || signal == SIGINT || signal == SIGHUP; }
+
+private:
+    sigset_t handled_ {};
+    sigset_t previous_ {};
+    UniqueFd fd_;
+};
+
+// Starts a program with the signals of a fresh process (nothing blocked,
+// default actions), the environment given and, when keepFd is not -1, that
+// descriptor open as descriptor 3. Returns the pid, or -1 with errno's text in
+// problem.
+pid_t spawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int keepFd,
+                 std::string& problem);
+
+// The status as a shell reports it: the exit code, or 128 + the signal.
+int shellStatus(int waitStatus);
