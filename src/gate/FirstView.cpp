@@ -117,7 +117,13 @@ void FirstView::openApplication()
         setErrorString("Önce profili yüklemeniz gerekmektedir.");
         return;
     }
-    if (auto* gateWindow = services_.application.windows().keyWindow()) {
+    auto* gateWindow = services_.application.windows().keyWindow();
+    // A seat without a keyboard (a kiosk with a touch screen, a headless
+    // one) makes no window key: then it is the window that shows the gate.
+    // Left open, it would be the "other" window the exam guards close.
+    if (!gateWindow)
+        gateWindow = dynamic_cast<Gtk::Window*>(get_root());
+    if (gateWindow) {
         gateWindow->close();
         // The gate screen is gone for the candidate: a version reply that
         // comes later raises nothing.

@@ -10,7 +10,7 @@ namespace SessionEnvironment {
 namespace {
 constexpr std::string_view kPath = "PATH=/usr/local/bin:/usr/bin:/bin";
 
-constexpr std::array<std::string_view, 22> kKeptNames = {
+constexpr std::array<std::string_view, 23> kKeptNames = {
     // Who and where.
     "HOME", "USER", "LOGNAME", "SHELL", "LANG", "LANGUAGE", "TZ",
     // The login's session: the runtime folder holds the compositor's socket;
@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, 22> kKeptNames = {
     "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS",
     // Korvalis's own, which it honours only where its build allows.
     "KORVALIS_SETTINGS", "KORVALIS_PROFILE_DIR", "KORVALIS_DATA_DIR",
+    // The toolkit's renderer: how the window is drawn, never what. A machine
+    // without a graphics driver (software GL) needs "cairo".
+    "GSK_RENDERER",
 };
 // Locale categories, and the compositor's own settings (hardware quirks, and
 // its backends, which Korvalis judges when it decides whether this is the
