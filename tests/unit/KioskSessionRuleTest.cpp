@@ -11,6 +11,11 @@ struct EnvironmentCase {
     std::optional<std::string> reason;
 };
 
+void PrintTo(const EnvironmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KioskEnvironment : public testing::TestWithParam<EnvironmentCase> { };
 
 // What a display manager gives the session (korvalis-session cleans it).
