@@ -1,6 +1,7 @@
 #include "ExamEntry.h"
 #include "KioskStage.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -168,5 +169,44 @@ TEST(KioskSession, TheUpdateAlertWritesTheDownloadAddressInsteadOfOpeningIt)
     EXPECT_EQ(session.waitForExit(60s), 0) << session.errorOutput();
     EXPECT_TRUE(session.waitForLine("Uygulama başarıyla silindi.", 0ms));
     EXPECT_FALSE(fs::exists(installed));
+}
+}
+
+namespace {
+// cage's own status is not Korvalis's: the session ends with Korvalis's.
+TEST(KioskSession, TheSessionEndsWithTheStatusKorvalisEndedWith)
+{
+    const auto user = userOrSkip();
+    if (!user)
+        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
+    // A setting Korvalis cannot work with: it ends with status 2 at once.
+    Kiosk::Stage stage(*user, {{"examServiceOrigin", "http://sinav.example.org"}});
+    ChildProcess session(stage.asUser(stage.korvalisSession(), stage.sessionEnvironment()));
+    EXPECT_EQ(session.waitForExit(60s), 2) << session.errorOutput();
+    EXPECT_NE(session.errorOutput().find("korvalis: examServiceOrigin: "), std::string::npos) << session.errorOutput();
+}
+}
+
+namespace {
+// The login screen ends a session (logout, shutdown) with SIGTERM to its
+// program: Korvalis gets it and ends as it always does.
+TEST(KioskSession, AnEndRequestToTheSessionEndsKorvalisProperly)
+{
+    const auto user = userOrSkip();
+    if (!user)
+        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
+    ExamServiceProcess service;
+    Kiosk::Stage stage(*user, loopbackSettings(service));
+    const auto caches = stage.folder("cache") / "com.marlowen.korvalis";
+    writeFile(caches / "left-over", "x");
+    stage.handOver(caches);
+    ChildProcess session(stage.asUser(stage.korvalisSession(), stage.sessionEnvironment()));
+    ASSERT_TRUE(session.waitForLine("Session: kiosk exam session", 60s)) << session.errorOutput();
+    ASSERT_TRUE(stage.waitForAccessible("frame", kGate));
+
+    session.signal(SIGTERM);
+    EXPECT_EQ(session.waitForExit(60s), 0) << session.errorOutput();
+    // Korvalis's own end: the caches folder emptied.
+    EXPECT_TRUE(fs::is_empty(caches));
 }
 }

@@ -58,29 +58,27 @@ CageRun runCage(const Options& options, ChildSignals& signals)
     }
     run.started = true;
 
-    for (;;) {
-        pollfd waiting[2] = {{signals.fd(), POLLIN, 0}, {reading.get(), POLLIN, 0}};
-        const nfds_t count = reading ? 2 : 1;
+    const auto ended = childEndFd(cage);
+    while (ended) {
+        pollfd waiting[3] = {{signals.fd(), POLLIN, 0}, {ended.get(), POLLIN, 0}, {reading.get(), POLLIN, 0}};
+        const nfds_t count = reading ? 3 : 2;
         if (::poll(waiting, count, -1) < 0 && errno != EINTR)
             break;
-        if (reading && (waiting[1].revents & (POLLIN | POLLHUP))) {
+        if (reading && (waiting[2].revents & (POLLIN | POLLHUP))) {
             readReport(reading.get(), run.report);
-            // Hung up once every holder closed it; the signals tell the rest.
-            if (!(waiting[1].revents & POLLIN))
+            // Hung up once every holder closed it; cage's end tells the rest.
+            if (!(waiting[2].revents & POLLIN))
                 reading.reset();
         }
         for (int signal; (signal = signals.next()) != 0;) {
-            if (ChildSignals::isEndRequest(signal)) {
-                // Korvalis ends itself properly, and cage follows it.
-                run.endRequested = true;
-                ::kill(run.report.innerSession().value_or(cage), signal);
-                continue;
-            }
-            if (::waitpid(cage, &run.cageWaitStatus, WNOHANG) == cage) {
-                if (reading)
-                    readReport(reading.get(), run.report);
-                return run;
-            }
+            // Korvalis ends itself properly, and cage follows it.
+            run.endRequested = true;
+            ::kill(run.report.innerSession().value_or(cage), signal);
+        }
+        if ((waiting[1].revents & POLLIN) && ::waitpid(cage, &run.cageWaitStatus, 0) == cage) {
+            if (reading)
+                readReport(reading.get(), run.report);
+            return run;
         }
     }
     ::kill(cage, SIGKILL);

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/syscall.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 
 ChildSignals::ChildSignals()
 {
     sigemptyset(&handled_);
-    for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&handled_, signal);
     sigprocmask(SIG_BLOCK, &handled_, &previous_);
     fd_.reset(signalfd(-1, &handled_, SFD_CLOEXEC | SFD_NONBLOCK));
@@ -25,6 +26,12 @@ int ChildSignals::next()
     if (::read(fd_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info))
         return 0;
     return static_cast<int>(info.ssi_signo);
+}
+
+UniqueFd childEndFd(pid_t child)
+{
+    // glibc 2.36 declares pidfd_open without C linkage for C++.
+    return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
 }
 
 pid_t spawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int keepFd,

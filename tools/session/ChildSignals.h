@@ -8,9 +8,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// The signals korvalis-session waits for: a child's end and the requests to
-// end (SIGTERM, SIGINT, SIGHUP), read from a descriptor instead of handlers,
-// so that the wait loop sees them in order with the other descriptors.
+// The requests to end (SIGTERM, SIGINT, SIGHUP) that korvalis-session waits
+// for, read from a descriptor instead of handlers, so that the wait loop sees
+// them in order with the other descriptors.
 class ChildSignals {
 public:
     ChildSignals();
@@ -22,13 +22,16 @@ public:
     // The next signal that arrived (0 when none is waiting).
     int next();
 
-    static bool isEndRequest(int signal) { return signal == SIGTERM || signal == SIGINT || signal == SIGHUP; }
 
 private:
     sigset_t handled_ {};
     sigset_t previous_ {};
     UniqueFd fd_;
 };
+
+// A descriptor that becomes readable when the child ends (a pidfd): unlike
+// SIGCHLD it cannot go to another thread.
+UniqueFd childEndFd(pid_t child);
 
 // Starts a program with the signals of a fresh process (nothing blocked,
 // default actions), the environment given and, when keepFd is not -1, that

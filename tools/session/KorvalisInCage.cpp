@@ -40,24 +40,22 @@ int run(int reportFd, const std::filesystem::path& korvalis)
         return 127;
     }
 
-    for (;;) {
-        pollfd waiting {signals.fd(), POLLIN, 0};
-        if (::poll(&waiting, 1, -1) < 0 && errno != EINTR)
+    const auto ended = childEndFd(child);
+    while (ended) {
+        pollfd waiting[2] = {{signals.fd(), POLLIN, 0}, {ended.get(), POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
             break;
-        for (int signal; (signal = signals.next()) != 0;) {
-            if (ChildSignals::isEndRequest(signal)) {
-                ::kill(child, signal);
-                continue;
-            }
-            int waitStatus = 0;
-            if (::waitpid(child, &waitStatus, WNOHANG) == child) {
-                const int status = shellStatus(waitStatus);
-                report(reportFd, KorvalisReport::endedLine(status));
-                return status;
-            }
+        for (int signal; (signal = signals.next()) != 0;)
+            ::kill(child, signal);
+        int waitStatus = 0;
+        if ((waiting[1].revents & POLLIN) && ::waitpid(child, &waitStatus, 0) == child) {
+            const int status = shellStatus(waitStatus);
+            report(reportFd, KorvalisReport::endedLine(status));
+            return status;
         }
     }
     ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
     return 1;
 }
 
