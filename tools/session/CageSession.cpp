@@ -1,6 +1,6 @@
 #include "CageSession.h"
 
-#include "ChildSignals.h"
+#include "ChildProcesses.h"
 #include "KorvalisReport.h"
 
 #include <cerrno>
@@ -31,7 +31,7 @@ void readReport(int fd, KorvalisReport& report)
 }
 
 // Runs cage once, to its end.
-CageRun runCage(const Options& options, ChildSignals& signals)
+CageRun runCage(const Options& options, EndRequests& signals)
 {
     CageRun run;
     int ends[2];
@@ -89,7 +89,7 @@ CageRun runCage(const Options& options, ChildSignals& signals)
 
 int run(const Options& options)
 {
-    ChildSignals signals;
+    EndRequests signals;
     for (int start = 1; start <= options.starts; ++start) {
         const auto cage = runCage(options, signals);
         if (!cage.started)

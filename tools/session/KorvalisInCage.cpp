@@ -1,6 +1,6 @@
 #include "KorvalisInCage.h"
 
-#include "ChildSignals.h"
+#include "ChildProcesses.h"
 #include "KorvalisReport.h"
 
 #include <cerrno>
@@ -26,7 +26,7 @@ int run(int reportFd, const std::filesystem::path& korvalis)
 {
     // Korvalis and everything it starts never hold the report pipe.
     fcntl(reportFd, F_SETFD, FD_CLOEXEC);
-    ChildSignals signals;
+    EndRequests signals;
 
     std::vector<std::string> environment;
     for (auto entry = environ; entry && *entry; ++entry)

@@ -1,4 +1,4 @@
-#include "ChildSignals.h"
+#include "ChildProcesses.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 
-ChildSignals::ChildSignals()
+EndRequests::EndRequests()
 {
     sigemptyset(&handled_);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -15,12 +15,12 @@ ChildSignals::ChildSignals()
     fd_.reset(signalfd(-1, &handled_, SFD_CLOEXEC | SFD_NONBLOCK));
 }
 
-ChildSignals::~ChildSignals()
+EndRequests::~EndRequests()
 {
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-int ChildSignals::next()
+int EndRequests::next()
 {
     signalfd_siginfo info {};
     if (::read(fd_.get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info))

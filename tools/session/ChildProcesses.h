@@ -11,17 +11,16 @@
 // The requests to end (SIGTERM, SIGINT, SIGHUP) that korvalis-session waits
 // for, read from a descriptor instead of handlers, so that the wait loop sees
 // them in order with the other descriptors.
-class ChildSignals {
+class EndRequests {
 public:
-    ChildSignals();
-    ~ChildSignals();
-    ChildSignals(const ChildSignals&) = delete;
-    ChildSignals& operator=(const ChildSignals&) = delete;
+    EndRequests();
+    ~EndRequests();
+    EndRequests(const EndRequests&) = delete;
+    EndRequests& operator=(const EndRequests&) = delete;
 
     int fd() const { return fd_.get(); }
     // The next signal that arrived (0 when none is waiting).
     int next();
-
 
 private:
     sigset_t handled_ {};
