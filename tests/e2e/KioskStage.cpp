@@ -110,7 +110,8 @@ Stage::Stage(const User& user, const std::map<std::string, std::string>& setting
     copyRunFiles();
 
     auto all = settings;
-    all.try_emplace("profileToolPath", (bin() / "korvalis-profiles").string());
+    // The copy: the build tree's may be in a folder the user cannot enter.
+    all["profileToolPath"] = (bin() / "korvalis-profiles").string();
     std::string ini = "[Korvalis]\n";
     for (const auto& [key, value] : all)
         ini += key + "=" + value + "\n";
