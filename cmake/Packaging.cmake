@@ -17,11 +17,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/korvalis.desktop
   DESTINATION /usr/share/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/korvalis.svg
   DESTINATION /usr/share/icons/hicolor/scalable/apps)
+# The kiosk exam session on the login screen's list of Wayland sessions.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/korvalis-session.desktop
+  DESTINATION /usr/share/wayland-sessions RENAME korvalis.desktop)
 
 # Commands on the PATH: symbolic links made here, installed as links.
 set(korvalis_path_links ${CMAKE_BINARY_DIR}/path-links)
 file(MAKE_DIRECTORY ${korvalis_path_links})
-foreach(command korvalis korvalis-profiles)
+foreach(command korvalis korvalis-profiles korvalis-session)
   file(CREATE_LINK ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${command}
     ${korvalis_path_links}/${command} SYMBOLIC)
   install(FILES ${korvalis_path_links}/${command} DESTINATION /usr/bin)
@@ -57,6 +60,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "applications to quit, and shows the candidate's identity number moving\n"
   "over video pages. When it ends it removes the browsing data of the run.\n"
   "\n"
+  "The login screen also offers the \"Korvalis Sınav Oturumu\" session, in\n"
+  "which Korvalis is the only program, shown by the cage kiosk compositor\n"
+  "(korvalis-session).\n"
+  "\n"
   "The package also holds korvalis-profiles, which installs and lists the\n"
   "configuration profiles in /etc/korvalis/profiles, and a settings sample\n"
   "in /etc/korvalis/settings.ini.")
@@ -64,7 +71,8 @@ string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_D
 # Library dependencies come from the binaries themselves (dpkg-shlibdeps);
 # the tools below are run as programs, so no library names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, xdg-utils")
+# cage shows the kiosk exam session; it does not start without Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, xdg-utils, cage, xwayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian-control/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

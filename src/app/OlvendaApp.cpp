@@ -9,6 +9,7 @@
 #include "ProfileCheck.h"
 #include "RestoreCounter.h"
 #include "SavedStateCleanup.h"
+#include "SessionDetection.h"
 #include "UserFolders.h"
 #include "X11RunningApplicationSource.h"
 
@@ -60,6 +61,7 @@ GateServices OlvendaApp::gateServices()
         [] { RestoreCounter::readRestoreCount(RestoreCounter::fileIn(UserFolders::savedStateDirectory())); },
         [] { SavedStateCleanup::forceDeleteSavedStateDirectory(UserFolders::savedStateDirectory()); },
         [this] { openExamWindow(); },
+        sessionPolicy(),
     };
 }
 
@@ -80,12 +82,28 @@ ExamServices& OlvendaApp::examServices()
                 },
                 [this] { ApplicationCloser::terminateOtherApplications(*runningApplications_); },
             },
-            DownloadDesktop::standard(alerts_),
+            downloadDesktop(),
             [] { return PlatformSerialNumber::read(); },
             PositionRule::systemRandom(),
         });
     }
     return *examServices_;
+}
+
+const SessionPolicy& OlvendaApp::sessionPolicy()
+{
+    if (!sessionPolicy_)
+        sessionPolicy_ = SessionPolicy::forSession(SessionDetection::detect().kind, settings_.unguardedSessionAllowed());
+    return *sessionPolicy_;
+}
+
+DownloadDesktop OlvendaApp::downloadDesktop()
+{
+    auto desktop = DownloadDesktop::standard(alerts_);
+    // "Aç" on the document alert then only closes the alert.
+    if (!sessionPolicy().startsOtherPrograms)
+        desktop.showInFileViewer = nullptr;
+    return desktop;
 }
 
 void OlvendaApp::openMainWindow()

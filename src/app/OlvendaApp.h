@@ -8,10 +8,12 @@
 #include "GtkAlertPresenter.h"
 #include "PeriodicTaskManager.h"
 #include "RunningApplications.h"
+#include "SessionPolicy.h"
 #include "Settings.h"
 #include "WebEngine.h"
 
 #include <memory>
+#include <optional>
 
 // The application type: owns the delegate and the maintenance task for the
 // whole run, opens the main window with the gate screen, and wires the
@@ -34,6 +36,9 @@ private:
     const WebEngine& engine();
     GateServices gateServices();
     ExamServices& examServices();
+    // Known once the toolkit has started: detected on first use.
+    const SessionPolicy& sessionPolicy();
+    DownloadDesktop downloadDesktop();
 
     Settings settings_;
     // The run's exam: it outlives the windows, and every guard check with them.
@@ -45,4 +50,5 @@ private:
     std::shared_ptr<GtkAlertPresenter> alerts_;
     std::unique_ptr<RunningApplicationSource> runningApplications_;
     std::unique_ptr<ExamServices> examServices_;
+    std::optional<SessionPolicy> sessionPolicy_;
 };

@@ -129,4 +129,11 @@ std::string plainText(const std::string& key, const std::string& value)
         return key + ": must not hold control characters";
     return {};
 }
+
+std::string boolean(const std::string& key, const std::string& value)
+{
+    if (value != "true" && value != "false")
+        return key + ": must be true or false: " + quoted(value);
+    return {};
+}
 }

@@ -18,5 +18,6 @@ Settings Settings::defaults()
     settings.requiredProfileIdentifier = "BRAVINE.4635B5C8-921C-41E2-8CDF-A8D43F9911E7";
     settings.installedApplicationPath = KORVALIS_DEFAULT_INSTALL_PATH;
     settings.profileToolPath = KORVALIS_DEFAULT_PROFILE_TOOL;
+    settings.allowUnguardedSession = "false";
     return settings;
 }

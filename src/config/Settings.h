@@ -20,6 +20,12 @@ struct Settings {
     // uninstall and update actions) and which tool lists installed profiles.
     std::string installedApplicationPath;
     std::string profileToolPath;
+    // "true" lets the exam open on a Wayland desktop that is not the kiosk
+    // exam session, where nothing can be guarded; "false" (the default)
+    // refuses it at the gate.
+    std::string allowUnguardedSession;
+
+    bool unguardedSessionAllowed() const { return allowUnguardedSession == "true"; }
 
     static Settings defaults();
 };

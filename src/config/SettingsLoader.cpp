@@ -36,6 +36,7 @@ const std::vector<Field>& fields()
         {"requiredProfileIdentifier", &Settings::requiredProfileIdentifier, profileIdentifier},
         {"installedApplicationPath", &Settings::installedApplicationPath, removableFolder},
         {"profileToolPath", &Settings::profileToolPath, plainText},
+        {"allowUnguardedSession", &Settings::allowUnguardedSession, boolean},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include "FirstView.h"
 
+#include "Diagnostics.h"
 #include "GateStyle.h"
 #include "MemoryRelease.h"
 #include "Subprocess.h"
@@ -10,6 +11,11 @@
 #include <gtkmm/window.h>
 
 namespace {
+// The red line in the kiosk exam session, where Korvalis asks no one for an
+// administrator's password.
+const std::string kProfileInstalledByAdministrator
+    = "Profil bu oturumda yüklenemez. Sınavdan önce bir yöneticinin yüklemesi gerekir.";
+
 // Where installed profiles live; the profile tool reads the same variable.
 std::string profileFolder()
 {
@@ -97,12 +103,22 @@ void FirstView::checkProfile()
 
 void FirstView::openApplication()
 {
+    if (services_.session.examRefusal) {
+        setErrorString(*services_.session.examRefusal);
+        return;
+    }
     checkProfile();
     if (!state_.isInstalled) {
         setErrorString("Önce profili yüklemeniz gerekmektedir.");
         return;
     }
-    if (auto* gateWindow = services_.application.windows().keyWindow()) {
+    auto* gateWindow = services_.application.windows().keyWindow();
+    // A seat without a keyboard (a kiosk with a touch screen, a headless
+    // one) makes no window key: then it is the window that shows the gate.
+    // Left open, it would be the "other" window the exam guards close.
+    if (!gateWindow)
+        gateWindow = dynamic_cast<Gtk::Window*>(get_root());
+    if (gateWindow) {
         gateWindow->close();
         // For good: starting the application again must not bring the gate
         // back once the candidate is on the way to the exam.
@@ -120,6 +136,10 @@ void FirstView::openApplication()
 
 void FirstView::installProfile()
 {
+    if (!services_.session.startsOtherPrograms) {
+        setErrorString(kProfileInstalledByAdministrator);
+        return;
+    }
     setErrorString(std::nullopt);
     // Installing needs an administrator: the system asks through pkexec. The
     // profile folder is opened so the candidate sees the result. Neither is
@@ -147,8 +167,10 @@ void FirstView::downloadUpdate()
         Uninstall::uninstallApplication(services_.settings.installedApplicationPath);
     services_.forceDeleteSavedStateDirectory();
     services_.readRestoreCount();
-    if (state_.downloadURL)
+    if (state_.downloadURL && services_.session.startsOtherPrograms)
         Subprocess::launchDetached("/usr/bin/xdg-open", {*state_.downloadURL});
+    else if (state_.downloadURL)
+        writeDiagnosticLine("Güncelleme adresi: " + *state_.downloadURL);
     services_.application.terminate();
 }
 

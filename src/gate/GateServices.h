@@ -3,6 +3,7 @@
 #include "Alert.h"
 #include "BundleInfo.h"
 #include "DesktopApplication.h"
+#include "SessionPolicy.h"
 #include "Settings.h"
 
 #include <functional>
@@ -25,4 +26,6 @@ struct GateServices {
     std::function<void()> readRestoreCount;
     std::function<void()> forceDeleteSavedStateDirectory;
     std::function<void()> openExamWindow;
+    // What the session this run is in allows.
+    SessionPolicy session;
 };

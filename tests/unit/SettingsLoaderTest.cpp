@@ -79,6 +79,12 @@ TEST(SettingsLoader, ChecksEveryValueTheApplicationCannotWorkWith)
         {"examUserAgent", "Mozilla/5.0\\tX", false},
         {"examUserAgent", "Mozilla/5.0\\nX-Forwarded-For: 1.2.3.4", false},
         {"profileToolPath", "", false},
+        {"allowUnguardedSession", "true", true},
+        {"allowUnguardedSession", "false", true},
+        {"allowUnguardedSession", "True", false},
+        {"allowUnguardedSession", "1", false},
+        {"allowUnguardedSession", "yes", false},
+        {"allowUnguardedSession", "", false},
     };
     TempFolder temp;
     for (const auto& c : cases) {
@@ -99,7 +105,8 @@ TEST(SettingsLoader, ReadsEveryKeyOverTheDefaults)
                                                       "examServiceOrigin=https://sinav.example.org\n"
                                                       "clientKey=00000000-1111-2222-3333-444444444444\n"
                                                       "aesIV=0000000000000001\n"
-                                                      "profileToolPath=/usr/local/bin/profiles\n");
+                                                      "profileToolPath=/usr/local/bin/profiles\n"
+                                                      "allowUnguardedSession=true\n");
     const auto result = SettingsLoader::load(file.string());
     ASSERT_TRUE(result.settings) << result.error;
     EXPECT_EQ(result.sourcePath, file.string());
@@ -108,6 +115,8 @@ TEST(SettingsLoader, ReadsEveryKeyOverTheDefaults)
     EXPECT_EQ(result.settings->aesIV, "0000000000000001");
     EXPECT_EQ(result.settings->profileToolPath, "/usr/local/bin/profiles");
     EXPECT_EQ(result.settings->aesKey, Settings::defaults().aesKey);
+    EXPECT_TRUE(result.settings->unguardedSessionAllowed());
+    EXPECT_FALSE(Settings::defaults().unguardedSessionAllowed());
 }
 
 TEST(SettingsLoader, AFileWithoutTheGroupOrWithAKeyThatIsNoSettingIsAnError)
