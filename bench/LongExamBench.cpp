@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     ExamGuards guards(application, GuardChecks {
                                        [settings](GCancellable* cancellable) { return ProfileCheck::isProfileInstalled(settings, cancellable); },
                                        // Nothing else runs on this display that should be asked to quit.
-                                       [&sweeps] { ++sweeps; },
+                                       [&sweeps] { return ++sweeps, std::vector<RunningApplication> {}; },
                                    },
                       session.guardCheckInProgress);
     // The login page goes on to the intro at once, whose token tells the

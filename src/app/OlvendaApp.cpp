@@ -5,6 +5,7 @@
 #include "ContentView.h"
 #include "ExamWindowOpener.h"
 #include "FirstView.h"
+#include "InspectorKeys.h"
 #include "PlatformSerialNumber.h"
 #include "ProfileCheck.h"
 #include "RestoreCounter.h"
@@ -19,7 +20,9 @@ OlvendaApp::OlvendaApp(Settings settings)
     : settings_(std::move(settings))
     , appDelegate([this]() -> const WebEngine& { return engine(); })
     , application_(BundleInfo::kBundleIdentifier)
-    , alerts_(std::make_shared<GtkAlertPresenter>([this] { return application_.windows().lastWindow(); }))
+    , alerts_(std::make_shared<GtkAlertPresenter>([this] { return application_.windows().lastWindow(); },
+                                                  &InspectorKeys::isInspectorKey))
+    , inspectorKeysRefused_(InspectorKeys::refuseIn(application_))
     , runningApplications_(std::make_unique<X11RunningApplicationSource>())
 {
     application_.setWillTerminateHandler([this] { appDelegate.applicationWillTerminate(); });
@@ -80,11 +83,12 @@ ExamServices& OlvendaApp::examServices()
                 [settings = settings_](GCancellable* cancellable) {
                     return ProfileCheck::isProfileInstalled(settings, cancellable);
                 },
-                [this] { ApplicationCloser::terminateOtherApplications(*runningApplications_); },
+                [this] { return ApplicationCloser::terminateOtherApplications(*runningApplications_); },
             },
             downloadDesktop(),
             [] { return PlatformSerialNumber::read(); },
             PositionRule::systemRandom(),
+            runningApplications_.get(),
         });
     }
     return *examServices_;

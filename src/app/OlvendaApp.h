@@ -48,6 +48,7 @@ private:
     std::unique_ptr<WebEngine> engine_;
     DesktopApplication application_;
     std::shared_ptr<GtkAlertPresenter> alerts_;
+    ScopedConnection inspectorKeysRefused_;
     std::unique_ptr<RunningApplicationSource> runningApplications_;
     std::unique_ptr<ExamServices> examServices_;
     std::optional<SessionPolicy> sessionPolicy_;

@@ -62,7 +62,9 @@ void ExamGuards::runGuardTick()
 void ExamGuards::handleProfilePresent()
 {
     WindowFullScreen::toggleLastWindowFullScreen(application_.windows());
-    checks_.terminateOtherApplications();
+    auto asked = checks_.terminateOtherApplications();
+    if (sweepFollowUp_)
+        sweepFollowUp_(std::move(asked));
 }
 
 void ExamGuards::handleProfileMissing()

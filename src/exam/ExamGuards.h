@@ -2,6 +2,7 @@
 
 #include "DesktopApplication.h"
 #include "GLibOwnership.h"
+#include "RunningApplications.h"
 
 #include <atomic>
 #include <functional>
@@ -15,8 +16,9 @@ struct GuardChecks {
     // Blocks its thread while the profile tool runs; called off the main
     // thread, so it must own everything it reads. Cancelling stops the tool.
     std::function<bool(GCancellable* cancellable)> isProfileInstalled;
-    // Asks every other running application to quit; main thread.
-    std::function<void()> terminateOtherApplications;
+    // Asks every other running application to quit and returns those it
+    // asked; main thread.
+    std::function<std::vector<RunningApplication>()> terminateOtherApplications;
 };
 
 // The in-exam guards: the profile check on every guard tick, the Escape
@@ -32,6 +34,12 @@ public:
     ExamGuards(const ExamGuards&) = delete;
     ExamGuards& operator=(const ExamGuards&) = delete;
 
+    // What follows each sweep, with the applications it asked to quit.
+    void setSweepFollowUp(std::function<void(std::vector<RunningApplication>)> followUp)
+    {
+        sweepFollowUp_ = std::move(followUp);
+    }
+
     void runGuardTick();
     void handleProfilePresent();
     void handleProfileMissing();
@@ -43,6 +51,7 @@ private:
     GuardChecks checks_;
     std::atomic<bool>& checkInProgress_;
     std::vector<ScopedConnection> escapeMonitors_;
+    std::function<void(std::vector<RunningApplication>)> sweepFollowUp_;
     GRefPtr<GCancellable> cancellable_;
     std::thread check_;
     // Lets a result that arrives after this object is gone be dropped.

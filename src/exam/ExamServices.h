@@ -7,6 +7,7 @@
 #include "ExamGuards.h"
 #include "ExamSession.h"
 #include "PositionRule.h"
+#include "RunningApplications.h"
 #include "Settings.h"
 #include "WebEngine.h"
 
@@ -29,4 +30,7 @@ struct ExamServices {
     DownloadDesktop downloads;
     std::function<std::optional<std::string>()> serialNumber;
     PositionRule::UniformDraw uniformDraw;
+    // The machine's running applications, for the exam window's lockdown on
+    // an X11 desktop; without them the exam runs with the guards alone.
+    RunningApplicationSource* otherApplications = nullptr;
 };

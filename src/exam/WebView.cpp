@@ -6,6 +6,7 @@
 #include "Screens.h"
 #include "WindowFullScreen.h"
 
+#include <gdk/x11/gdkx.h>
 #include <glibmm/main.h>
 
 namespace {
@@ -66,6 +67,16 @@ void WebView::onPageHostShown()
     guards_.closeOtherWindows();
     observeFullScreenChanges();
     guards_.installEscapeMonitor();
+    startLockdown();
+}
+
+void WebView::startLockdown()
+{
+    auto* window = dynamic_cast<Gtk::Window*>(get_root());
+    if (lockdown_ || !window || !services_.otherApplications || !GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return;
+    lockdown_ = std::make_unique<ExamLockdown>(services_.application, *window, *services_.otherApplications);
+    guards_.setSweepFollowUp([this](std::vector<RunningApplication> asked) { lockdown_->afterSweep(std::move(asked)); });
 }
 
 void WebView::confirmExit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamGuards.h"
+#include "ExamLockdown.h"
 #include "ExamServices.h"
 #include "ExitButton.h"
 #include "LoadingOverlay.h"
@@ -58,6 +59,7 @@ private:
     bool textShouldShow() const;
     std::optional<PositionRule::Point> nextPosition() const;
     void onPageHostShown();
+    void startLockdown();
 
     ExamServices& services_;
     std::string homeLink_;
@@ -73,4 +75,6 @@ private:
     MovingTextLayer movingText_;
     ScopedConnection modelChanged_;
     std::vector<ScopedConnection> fullScreenObservers_;
+    // From the moment the page is on screen, on an X11 desktop.
+    std::unique_ptr<ExamLockdown> lockdown_;
 };

@@ -57,6 +57,7 @@ void DesktopApplication::terminate()
     terminating_ = true;
     if (willTerminate_)
         willTerminate_();
+    terminatingSignal_.emit();
     GtkAlertPresenter::dismissAll();
     application_->quit();
 }

@@ -30,6 +30,9 @@ public:
     void reopen();
     void terminate();
     bool isTerminating() const { return terminating_; }
+    // Emitted once, when a terminate request is being carried out, after the
+    // will-terminate handler.
+    sigc::signal<void()>& signalTerminating() { return terminatingSignal_; }
 
     // Adds a window to the application and the window list.
     void adoptWindow(const std::shared_ptr<Gtk::Window>& window);
@@ -68,6 +71,7 @@ private:
     Glib::RefPtr<Gtk::Application> application_;
     sigc::signal<bool(guint, Gdk::ModifierType)>::accumulated<FirstThatSwallows> keyPressed_;
     sigc::signal<void(bool)> fullScreenChanged_;
+    sigc::signal<void()> terminatingSignal_;
     WindowList windows_;
     std::function<void()> willTerminate_;
     bool terminating_ = false;

@@ -28,8 +28,9 @@ Gtk::MessageType messageTypeFor(Alert::Style style)
 }
 }
 
-GtkAlertPresenter::GtkAlertPresenter(std::function<Gtk::Window*()> parentProvider)
+GtkAlertPresenter::GtkAlertPresenter(std::function<Gtk::Window*()> parentProvider, KeyFilter refusedKeys)
     : parentProvider_(std::move(parentProvider))
+    , refusedKeys_(std::move(refusedKeys))
 {
 }
 
@@ -65,7 +66,9 @@ int GtkAlertPresenter::runModal(const Alert& alert)
     auto escape = Gtk::EventControllerKey::create();
     escape->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     escape->signal_key_pressed().connect(
-        [&](guint keyval, guint, Gdk::ModifierType) {
+        [&](guint keyval, guint, Gdk::ModifierType state) {
+            if (refusedKeys_ && refusedKeys_(keyval, state))
+                return true;
             if (keyval != GDK_KEY_Escape)
                 return false;
             if (alert.cancelButton && *alert.cancelButton < alert.buttons.size())

@@ -10,8 +10,10 @@
 // in, first out.
 class GtkAlertPresenter final : public AlertPresenter {
 public:
-    // parentProvider names the window an alert belongs to (may give null).
-    explicit GtkAlertPresenter(std::function<Gtk::Window*()> parentProvider);
+    // parentProvider names the window an alert belongs to (may give null);
+    // refusedKeys, when given, tells the keys an alert swallows too.
+    using KeyFilter = std::function<bool(guint keyval, Gdk::ModifierType state)>;
+    explicit GtkAlertPresenter(std::function<Gtk::Window*()> parentProvider, KeyFilter refusedKeys = nullptr);
     int runModal(const Alert& alert) override;
 
     // Takes every open alert down (each answers kDismissed); used when the
@@ -20,4 +22,5 @@ public:
 
 private:
     std::function<Gtk::Window*()> parentProvider_;
+    KeyFilter refusedKeys_;
 };

@@ -14,6 +14,9 @@ struct RunningApplication {
     // The source's own handles for the application's windows (X11 window
     // ids); terminate() acts on these. Fakes may leave them empty.
     std::vector<unsigned long> windows;
+    // Its windows bypass the window manager (override-redirect): no window
+    // list names them, and the quit request goes to the windows themselves.
+    bool bypassesWindowManager = false;
 };
 
 // The machine's running applications. Main thread only.
@@ -25,4 +28,12 @@ public:
     // A polite quit request: the application may refuse or ignore it, and
     // nothing waits for it to go away.
     virtual void terminate(const RunningApplication& application) = 0;
+
+    // The application whose window the desktop has made active; absent when
+    // none is, or the desktop cannot tell.
+    virtual std::optional<RunningApplication> activeApplication() { return std::nullopt; }
+    // Other applications with windows on screen that bypass the window
+    // manager (overlays drawn over everything), not the window manager's,
+    // the display server's or an input method's own.
+    virtual std::vector<RunningApplication> applicationsBypassingTheWindowManager() { return {}; }
 };

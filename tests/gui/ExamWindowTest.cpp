@@ -118,7 +118,7 @@ protected:
         engine_,
         alerts_,
         BundleInfo::current(),
-        GuardChecks {[this](GCancellable*) { return ++profileChecks_, profileInstalled_.load(); }, [this] { ++sweeps_; }},
+        GuardChecks {[this](GCancellable*) { return ++profileChecks_, profileInstalled_.load(); }, [this] { return ++sweeps_, std::vector<RunningApplication> {}; }},
         DownloadDesktop {alerts_, [this](std::string*) { return std::optional(home_.path()); }, [](const auto&) { }},
         [] { return std::optional<std::string>("C02TEST"); },
         PositionRule::systemRandom(),

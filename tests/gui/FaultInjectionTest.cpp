@@ -67,7 +67,7 @@ public:
         return {[settings = settings_](GCancellable* cancellable) {
                     return ProfileCheck::isProfileInstalled(settings, cancellable);
                 },
-                [&sweeps] { ++sweeps; }};
+                [&sweeps] { return ++sweeps, std::vector<RunningApplication> {}; }};
     }
     int starts() const
     {

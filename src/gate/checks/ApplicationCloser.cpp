@@ -88,11 +88,21 @@ bool isListedForClosing(const RunningApplication& application)
     return !isKept(application, kGateKeepList);
 }
 
-void terminateOtherApplications(RunningApplicationSource& applications)
+bool isAskedToQuit(const RunningApplication& application)
 {
-    for (const auto& application : applications.runningApplications())
-        if (!isKept(application, kSweepKeepList))
-            applications.terminate(application);
+    return !isKept(application, kSweepKeepList);
+}
+
+std::vector<RunningApplication> terminateOtherApplications(RunningApplicationSource& applications)
+{
+    std::vector<RunningApplication> asked;
+    for (auto& application : applications.runningApplications()) {
+        if (!isAskedToQuit(application))
+            continue;
+        applications.terminate(application);
+        asked.push_back(std::move(application));
+    }
+    return asked;
 }
 
 }

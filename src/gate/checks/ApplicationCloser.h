@@ -22,8 +22,12 @@ bool confirmClosingApplications(RunningApplicationSource& applications, AlertPre
 // its identifier (when it has one) is not on the gate's keep list.
 bool isListedForClosing(const RunningApplication& application);
 
+// Whether the sweep asks the application to quit: not this application, and
+// its identifier (when it has one) is not on the sweep's keep list.
+bool isAskedToQuit(const RunningApplication& application);
+
 // Sends every running application outside the sweep's keep list a polite
-// quit request; waits for none. Main thread.
-void terminateOtherApplications(RunningApplicationSource& applications);
+// quit request; waits for none, and returns those it asked. Main thread.
+std::vector<RunningApplication> terminateOtherApplications(RunningApplicationSource& applications);
 
 }
