@@ -32,38 +32,28 @@ ExamLockdown::ExamLockdown(DesktopApplication& application, Gtk::Window& examWin
             return true;
         },
         false);
-    activeChanges_ = examWindow_.property_is_active().signal_changed().connect([this] { activeChanged(); });
+    // While the keyboard is grabbed the toolkit may not hear that the focus
+    // went elsewhere: who has it is asked of the desktop itself.
+    focusChecks_ = Glib::signal_timeout().connect(
+        [this] {
+            checkFocus();
+            return true;
+        },
+        kFocusCheckMilliseconds);
     if (auto surface = examWindow_.get_surface())
         stateChanges_ = surface->connect_property_changed("state", [this] { stateChanged(); });
-    activeChanged();
 }
 
 ExamLockdown::~ExamLockdown() = default;
 
-void ExamLockdown::activeChanged()
+void ExamLockdown::checkFocus()
 {
-    if (examWindow_.is_active()) {
-        focusChecks_.disconnect();
+    const auto active = applications_.activeApplication();
+    // This application's own windows (the exam window, an alert) may have it.
+    if (active && active->isCurrentApplication) {
         focusTakenBy_.reset();
         return;
     }
-    if (!focusChecks_.connected())
-        focusChecks_ = Glib::signal_timeout().connect(
-            [this] {
-                checkFocus();
-                return true;
-            },
-            kFocusCheckMilliseconds);
-}
-
-void ExamLockdown::checkFocus()
-{
-    if (examWindow_.is_active())
-        return;
-    const auto active = applications_.activeApplication();
-    // One of this application's own windows (an alert) may have it.
-    if (active && active->isCurrentApplication)
-        return;
     const unsigned long window = active && !active->windows.empty() ? active->windows.front() : 0;
     if (focusTakenBy_ != window) {
         focusTakenBy_ = window;

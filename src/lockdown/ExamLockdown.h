@@ -27,7 +27,6 @@ public:
     void afterSweep(std::vector<RunningApplication> asked) { stubborn_.afterSweep(std::move(asked)); }
 
 private:
-    void activeChanged();
     void checkFocus();
     void stateChanged();
 
@@ -37,10 +36,9 @@ private:
     ClipboardWatch clipboards_;
     StubbornApplications stubborn_;
     ScopedConnection closeRequests_;
-    ScopedConnection activeChanges_;
     ScopedConnection stateChanges_;
     ScopedConnection terminating_;
-    // While the window is not active: the check of who has the focus.
+    // The check of who has the focus, four times a second.
     ScopedConnection focusChecks_;
     // The window another application made active last; one line per event.
     std::optional<unsigned long> focusTakenBy_;

@@ -193,6 +193,11 @@ std::string examServiceBinary()
     return EXAM_SERVICE_BINARY;
 }
 
+std::string stubbornClientBinary()
+{
+    return STUBBORN_CLIENT_BINARY;
+}
+
 std::string korvalisProfilesBinary()
 {
     return KORVALIS_PROFILES_BINARY;

@@ -68,6 +68,7 @@ bool processInFileEndsWithin(const std::filesystem::path& pidFile, std::chrono::
 std::string korvalisBinary();
 std::string examServiceBinary();
 std::string korvalisProfilesBinary();
+std::string stubbornClientBinary();
 
 // The loopback exam service on a free port, for as long as the object lives.
 class ExamServiceProcess {
