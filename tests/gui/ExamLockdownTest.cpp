@@ -181,12 +181,10 @@ TEST_F(ExamLockdownTest, TheClipboardsHoldNothingOfOtherApplications)
     const auto held = [](const char* selection) {
         ChildProcess xclip({"/usr/bin/xclip", "-selection", selection, "-o"});
         runMainLoopUntil([&] { return xclip.waitForExit(0ms).has_value(); }, 10s);
-        std::string text;
-        for (const auto& line : xclip.outputLines())
-            text += line;
-        return text;
+        return xclip.outputText();
     };
     put("clipboard", "önceden kopyalanan");
+    ASSERT_EQ(held("clipboard"), "önceden kopyalanan");
     auto& screen = openAnswerSheet();
     EXPECT_TRUE(runMainLoopUntil([&] { return held("clipboard").empty(); }, 5s)) << "emptied when the exam started";
 
@@ -212,12 +210,13 @@ TEST_F(ExamLockdownTest, TheClipboardsHoldNothingOfOtherApplications)
 TEST_F(ExamLockdownTest, ApplicationsThatDoNotQuitAreEnded)
 {
     sweepForReal();
+    // The page's own updates tick the guards too: the lines may come early.
+    StdoutRecorder output;
     const auto plain = startOtherApplication({"--class", "Kopya"});
     const auto deaf = startOtherApplication({"--class", "Sagir", "--ignore-term"});
     const auto impostor = startOtherApplication({"--claim-korvalis", std::to_string(getpid())});
     const auto overlay = startOtherApplication({"--class", "Perde", "--override-redirect"});
     auto& screen = openAnswerSheet();
-    StdoutRecorder output;
 
     const auto completeOneCheck = [&] {
         ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); }));

@@ -125,6 +125,15 @@ std::vector<std::string> ChildProcess::outputLines()
     return output_->stdoutLines;
 }
 
+std::string ChildProcess::outputText()
+{
+    std::lock_guard lock(output_->mutex);
+    std::string all;
+    for (const auto& line : output_->stdoutLines)
+        all += line + "\n";
+    return all + output_->stdoutRaw;
+}
+
 std::string ChildProcess::errorOutput()
 {
     std::lock_guard lock(output_->mutex);

@@ -27,6 +27,8 @@ public:
     std::optional<std::string> waitForLine(const std::string& text,
                                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
     std::vector<std::string> outputLines();
+    // Everything on stdout so far, a last line without its line break too.
+    std::string outputText();
     std::string errorOutput();
     void signal(int number);
     // The exit status once the process has ended by itself within timeout;
