@@ -25,7 +25,8 @@ struct Case {
 };
 
 // Starts the compositor and Korvalis on it; true once the gate is up.
-// cage 0.1.4 may crash while it starts; it is started again then.
+// cage 0.1.4 may crash while it starts, or under its first client; it is
+// started again then.
 bool startRun(const Kiosk::Stage& stage, const Case& c, std::unique_ptr<ChildProcess>& compositor,
               std::unique_ptr<ChildProcess>& korvalis)
 {
@@ -40,7 +41,12 @@ bool startRun(const Kiosk::Stage& stage, const Case& c, std::unique_ptr<ChildPro
         auto korvalisEnvironment = stage.sessionEnvironment();
         korvalisEnvironment["WAYLAND_DISPLAY"] = c.display;
         korvalis = std::make_unique<ChildProcess>(stage.asUser(stage.korvalis(), korvalisEnvironment));
-        return stage.waitForAccessible("frame", kGate).has_value();
+        if (stage.waitForAccessible("frame", kGate))
+            return true;
+        // A compositor that crashed under Korvalis, or never showed it:
+        // both go, and the next start begins afresh.
+        korvalis.reset();
+        compositor.reset();
     }
     return false;
 }

@@ -218,14 +218,8 @@ TEST_F(ExamLockdownTest, ApplicationsThatDoNotQuitAreEnded)
     const auto overlay = startOtherApplication({"--class", "Perde", "--override-redirect"});
     auto& screen = openAnswerSheet();
 
-    const auto completeOneCheck = [&] {
-        ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); }));
-        const int before = sweeps_;
-        screen.guards().runGuardTick();
-        ASSERT_TRUE(runMainLoopUntil([&] { return sweeps_ > before; }));
-    };
-    completeOneCheck();
-    completeOneCheck();
+    completeOneGuardCheck(screen);
+    completeOneGuardCheck(screen);
     for (const auto& [client, name] : std::vector<std::pair<ChildProcess*, std::string>> {
              {plain.get(), "Kopya"}, {impostor.get(), "Korvalis"}, {overlay.get(), "Perde"}}) {
         EXPECT_TRUE(runMainLoopUntil([&] { return client->waitForExit(0ms).has_value(); }, 10s)) << name;

@@ -66,6 +66,16 @@ protected:
         return evaluateScript(screen.host().webView(), script);
     }
 
+    // Runs one guard check to its end. The page host's own guard timer ticks
+    // too; what matters is the next check that completes.
+    void completeOneGuardCheck(WebView& screen)
+    {
+        ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); }));
+        const int before = sweeps_;
+        screen.guards().runGuardTick();
+        ASSERT_TRUE(runMainLoopUntil([&] { return sweeps_ > before; }));
+    }
+
     // A real pointer click where the screen's exit button is laid out,
     // whether it is drawn or lies under the loading overlay.
     void clickWhereTheExitButtonIs(WebView& screen)

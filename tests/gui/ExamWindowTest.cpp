@@ -204,21 +204,13 @@ TEST_F(ExamWindowTest, GuardChecksKeepTheExamWindowInFullScreen)
     ASSERT_TRUE(runMainLoopUntil([&] { return !window.is_fullscreen() && !screen.state().isFullScreen; }));
     EXPECT_FALSE(screen.exitButton().get_visible());
 
-    // The page host's own guard timer ticks too; what matters is the next
-    // check that completes.
-    const auto completeOneCheck = [&] {
-        ASSERT_TRUE(runMainLoopUntil([&] { return !session_.guardCheckInProgress.load(); }));
-        const int before = sweeps_;
-        screen.guards().runGuardTick();
-        ASSERT_TRUE(runMainLoopUntil([&] { return sweeps_ > before; }));
-    };
-    completeOneCheck();
+    completeOneGuardCheck(screen);
     ASSERT_TRUE(runMainLoopUntil([&] { return window.is_fullscreen() && screen.state().isFullScreen; }));
 
     // A window already in full screen stays there, check after check and
     // after a change of the monitors.
     for (int check = 0; check < 3; ++check) {
-        completeOneCheck();
+        completeOneGuardCheck(screen);
         runMainLoopFor(std::chrono::milliseconds(200));
         EXPECT_TRUE(window.is_fullscreen()) << "after check " << check;
     }

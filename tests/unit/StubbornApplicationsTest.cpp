@@ -2,7 +2,9 @@
 #include "DiagnosticCapture.h"
 #include "StubbornApplications.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +34,17 @@ TEST(StubbornApplications, EndsOnlyProcessesOfThisUserThatStayed)
         GTEST_SKIP() << "starting a process as another user needs root";
     ChildProcess ours({"/bin/sleep", "60"});
     ChildProcess theirs({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "/bin/sleep", "60"});
+    // Until setpriv has run, the process is still root's.
+    const auto runsAsNobody = [&] {
+        std::ifstream status("/proc/" + std::to_string(theirs.pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Uid:", 0) == 0)
+                return std::stoul(line.substr(4)) == 65534;
+        return false;
+    };
+    for (int attempt = 0; attempt < 100 && !runsAsNobody(); ++attempt)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(runsAsNobody());
     ListedApplications desktop;
     StubbornApplications stubborn(desktop);
     const std::vector<RunningApplication> asked = {application(ours.pid(), "Bizim"), application(theirs.pid(), "Başkası")};
