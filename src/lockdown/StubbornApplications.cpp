@@ -54,7 +54,7 @@ void StubbornApplications::end(Asked asked)
     for (const auto& ending : ending_)
         if (ending.asked.process.pid() == asked.process.pid())
             return;
-    if (!asked.process.signal(SIGTERM))
+    if (!asked.process.belongsToThisUser() || !asked.process.signal(SIGTERM))
         return;
     writeDiagnosticLine("Ended an application that did not quit: " + describe(asked.name, asked.process.pid()));
 
