@@ -1,5 +1,6 @@
 #include "SettingChecks.h"
 
+#include "AllowedHosts.h"
 #include "GLibOwnership.h"
 
 #include <algorithm>
@@ -128,5 +129,10 @@ std::string plainText(const std::string& key, const std::string& value)
     if (hasControl)
         return key + ": must not hold control characters";
     return {};
+}
+
+std::string hostList(const std::string& key, const std::string& value)
+{
+    return AllowedHosts::check(key, value);
 }
 }

@@ -21,4 +21,6 @@ std::string byteCount(const std::string& key, const std::string& value, std::siz
 std::string decimalDigits(const std::string& key, const std::string& value, std::size_t count);
 // Not empty, and no control characters.
 std::string plainText(const std::string& key, const std::string& value);
+// A list of allowed hosts as AllowedHosts reads it; empty is a list too.
+std::string hostList(const std::string& key, const std::string& value);
 }

@@ -20,6 +20,9 @@ struct Settings {
     // uninstall and update actions) and which tool lists installed profiles.
     std::string installedApplicationPath;
     std::string profileToolPath;
+    // Comma-separated hosts the exam page may be taken to; empty for every
+    // host (see AllowedHosts).
+    std::string allowedHosts;
 
     static Settings defaults();
 };

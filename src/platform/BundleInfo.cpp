@@ -1,5 +1,6 @@
 #include "BundleInfo.h"
 
+#include "BuildKind.h"
 #include "BuildPaths.h"
 
 #include <glib.h>
@@ -14,10 +15,15 @@ BundleInfo BundleInfo::current()
 std::optional<std::filesystem::path> BundleInfo::resourcePath(const std::string& name)
 {
     std::vector<std::filesystem::path> folders;
-    if (const char* dataDir = g_getenv("KORVALIS_DATA_DIR"); dataDir && *dataDir)
-        folders.emplace_back(dataDir);
+    // The packaged build hands the profile it finds here to an administrator
+    // to install as root: only the installed one will do.
+    if constexpr (kBuildKind == BuildKind::Development) {
+        if (const char* dataDir = g_getenv("KORVALIS_DATA_DIR"); dataDir && *dataDir)
+            folders.emplace_back(dataDir);
+    }
     folders.emplace_back(KORVALIS_INSTALLED_DATA_DIR);
-    folders.emplace_back(KORVALIS_SOURCE_RESOURCES_DIR);
+    if constexpr (kBuildKind == BuildKind::Development)
+        folders.emplace_back(KORVALIS_SOURCE_RESOURCES_DIR);
     for (const auto& folder : folders) {
         std::error_code error;
         auto candidate = folder / name;

@@ -21,7 +21,8 @@ public:
     const std::optional<std::string>& shortVersionString() const { return shortVersionString_; }
 
     // A data file by name: $KORVALIS_DATA_DIR, else the installed data
-    // folder, else the source tree's resources/ (for runs from the build tree).
+    // folder, else the source tree's resources/ (for runs from the build
+    // tree). The packaged build looks in the installed data folder only.
     static std::optional<std::filesystem::path> resourcePath(const std::string& name);
 
 private:
