@@ -29,6 +29,7 @@ std::vector<std::pair<std::string, std::string>> fields(const Settings& s)
         {"requiredProfileIdentifier", s.requiredProfileIdentifier},
         {"installedApplicationPath", s.installedApplicationPath},
         {"profileToolPath", s.profileToolPath},
+        {"allowedHosts", s.allowedHosts},
     };
 }
 
