@@ -2,6 +2,7 @@
 // is always refused, nothing is refused without a list but files, and what a
 // refusal reports never carries a query or a fragment.
 #include "FuzzSupport.h"
+#include "GLibOwnership.h"
 #include "NavigationRule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -3,16 +3,24 @@
 #include "GLibOwnership.h"
 
 #include <glib.h>
+#include <string_view>
 
 namespace {
 // Scheme, host and path as they are written in the address; no user name,
-// password, port, query or fragment.
+// password, port, query or fragment. Put together here: GLib will not join a
+// host with a path that does not start with "/", which a relaxed reading can
+// give.
 std::string reported(GUri* uri)
 {
-    const char* host = g_uri_get_host(uri);
-    const GUniquePtr<gchar> text(
-        g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri), nullptr, host, -1, g_uri_get_path(uri), nullptr, nullptr));
-    return text.get();
+    std::string text = std::string(g_uri_get_scheme(uri)) + ":";
+    const std::string path = g_uri_get_path(uri);
+    if (const char* host = g_uri_get_host(uri)) {
+        const bool ipv6 = std::string_view(host).find(':') != std::string_view::npos;
+        text += std::string("//") + (ipv6 ? "[" : "") + host + (ipv6 ? "]" : "");
+        if (!path.empty() && !path.starts_with('/'))
+            text += '/';
+    }
+    return text + path;
 }
 }
 

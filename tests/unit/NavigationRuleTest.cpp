@@ -30,6 +30,8 @@ TEST(NavigationRule, RefusesFileAddressesAndHostsOutsideTheList)
         {"sinav.example.org", "http://[::2]:8080/p", "http://[::2]/p"},
         {"sinav.example.org", "http://evil.example.com/%zz?q", "http://evil.example.com/%zz"},
         {"sinav.example.org", "ws://evil.example.com/socket", "ws://evil.example.com/socket"},
+        // A relaxed reading can give a path without its "/".
+        {"sinav.example.org", "https://evil.example.com;x?q", "https://evil.example.com/;x"},
         {"sinav.example.org", "file:///etc/passwd", "file:///etc/passwd"},
         // Addresses without a host are not the list's business.
         {"sinav.example.org", "blob:http://localhost:4567/0d9f6a1e", std::nullopt},
