@@ -6,10 +6,26 @@
 #include <string_view>
 
 namespace {
+// The engine keeps a "%" that starts no escape as it is ("/%zz"); GLib
+// refuses such an address, so that "%" is written as its own escape first.
+std::string withStrayPercentSignsEscaped(const std::string& address)
+{
+    std::string text;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const bool startsEscape = i + 2 < address.size() && g_ascii_isxdigit(address[i + 1])
+            && g_ascii_isxdigit(address[i + 2]);
+        if (address[i] == '%' && !startsEscape)
+            text += "%25";
+        else
+            text += address[i];
+    }
+    return text;
+}
+
 // Scheme, host and path as they are written in the address; no user name,
-// password, port, query or fragment. Put together here: GLib will not join a
-// host with a path that does not start with "/", which a relaxed reading can
-// give.
+// password, port, query or fragment. Put together here rather than by
+// g_uri_join, which gives nothing at all for a host followed by a path that
+// does not start with "/".
 std::string reported(GUri* uri)
 {
     std::string text = std::string(g_uri_get_scheme(uri)) + ":";
@@ -28,9 +44,10 @@ std::optional<std::string> NavigationRule::refusal(const std::string& address) c
 {
     const GUniquePtr<gchar> scheme(g_uri_parse_scheme(address.c_str()));
     const bool isFile = scheme && g_ascii_strcasecmp(scheme.get(), "file") == 0;
-    // Relaxed: the engine keeps a path's stray "%" as it is.
-    const GUniquePtr<GUri> uri(
-        g_uri_parse(address.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr));
+    // Read strictly, as the engine wrote it: a relaxed reading ends a host at
+    // ";", where the engine's host goes on ("sinav.example.org;.evil.com").
+    const std::string readable = withStrayPercentSignsEscaped(address);
+    const GUniquePtr<GUri> uri(g_uri_parse(readable.c_str(), G_URI_FLAGS_ENCODED, nullptr));
     if (!uri) {
         // No host can be vouched for in an address that cannot be read.
         if (isFile || allowedHosts_.restricts())

@@ -18,7 +18,7 @@ TEST(NavigationRule, RefusesFileAddressesAndHostsOutsideTheList)
         {"", "file:///home/aday/notlar%20.html?x=1#y", "file:///home/aday/notlar%20.html"},
         {"", "FILE:///etc/passwd", "file:///etc/passwd"},
         {"", "file://server/share/answers.pdf", "file://server/share/answers.pdf"},
-        {"", "file:///stray%zz", "file:///stray%zz"},
+        {"", "file:///stray%zz", "file:///stray%25zz"},
         {"", "about:blank", std::nullopt},
         // With a list: scheme, host and path of a refused address, nothing
         // that could carry a token or a password.
@@ -28,16 +28,20 @@ TEST(NavigationRule, RefusesFileAddressesAndHostsOutsideTheList)
         {"sinav.example.org", "https://user:password@evil.example.com:8443/a/b", "https://evil.example.com/a/b"},
         {"sinav.example.org", "https://evil.example.com", "https://evil.example.com"},
         {"sinav.example.org", "http://[::2]:8080/p", "http://[::2]/p"},
-        {"sinav.example.org", "http://evil.example.com/%zz?q", "http://evil.example.com/%zz"},
+        {"sinav.example.org", "http://evil.example.com/%zz?q", "http://evil.example.com/%25zz"},
+        {"sinav.example.org", "https://sinav.example.org/%zz%", std::nullopt},
         {"sinav.example.org", "ws://evil.example.com/socket", "ws://evil.example.com/socket"},
-        // A relaxed reading can give a path without its "/".
-        {"sinav.example.org", "https://evil.example.com;x?q", "https://evil.example.com/;x"},
+        // The host goes on past a ";", as the engine reads it.
+        {"sinav.example.org", "https://evil.example.com;x?q", "https://evil.example.com;x"},
+        {"sinav.example.org", "https://sinav.example.org;.evil.com/x", "https://sinav.example.org;.evil.com/x"},
+        {"*.example.org", "https://a.example.org;.evil.com/", "https://a.example.org;.evil.com/"},
         {"sinav.example.org", "file:///etc/passwd", "file:///etc/passwd"},
         // Addresses without a host are not the list's business.
         {"sinav.example.org", "blob:http://localhost:4567/0d9f6a1e", std::nullopt},
         {"sinav.example.org", "about:blank", std::nullopt},
         {"sinav.example.org", "about:srcdoc", std::nullopt},
         {"sinav.example.org", "data:text/html,<p>merhaba dünya</p>", std::nullopt},
+        {"sinav.example.org", "data:text/html,<p>%100</p>", std::nullopt},
         {"sinav.example.org", "javascript:void(0)", std::nullopt},
     };
     const std::string exam = "http://127.0.0.1:47650";
