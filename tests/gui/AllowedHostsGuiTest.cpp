@@ -186,6 +186,15 @@ TEST_F(AllowedHostsGuiTest, EveryWayToAnotherHostIsRefusedAndTheOtherSiteSeesNot
             EXPECT_EQ(decided->type, WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED);
         }
     }
+    // The engine's host goes on past a ";": an address that starts with the
+    // exam service's host is another host.
+    {
+        StdoutRecorder output;
+        evaluate("location.assign('http://127.0.0.1;.localhost:" + std::to_string(service_.port()) + "/semicolon'); true");
+        ASSERT_TRUE(runMainLoopUntil([&] { return output.contains("Sayfa engellendi: "); }));
+        EXPECT_TRUE(output.contains("Sayfa engellendi: http://127.0.0.1;.localhost/semicolon"));
+        EXPECT_EQ(currentAddress(), examPage);
+    }
     // The page still works: a page of the exam service loads.
     evaluate("location.assign('/exam/answers'); true");
     ASSERT_TRUE(waitForPage("/exam/answers"));
