@@ -1,4 +1,5 @@
 #include "InstalledTree.h"
+#include "ScopedEnvironment.h"
 #include "SettingsLoader.h"
 #include "TempFolder.h"
 
@@ -151,28 +152,6 @@ TEST(SettingsLoader, AFileNamedExplicitlyMustBeReadable)
 }
 
 namespace {
-// Sets an environment variable for as long as it lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* before = g_getenv(name))
-            before_ = before;
-        g_setenv(name, value.c_str(), TRUE);
-    }
-    ~ScopedEnvironment()
-    {
-        if (before_)
-            g_setenv(name_, before_->c_str(), TRUE);
-        else
-            g_unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
-
 // The packaged build's lookup on a machine laid out in a temporary folder.
 class AdministeredSettingsTest : public testing::Test {
 public:
