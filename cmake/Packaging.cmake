@@ -78,8 +78,18 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
 if(KORVALIS_BUILD_TESTS)
-  # Builds the package from this build tree and checks what it holds.
+  # The package holds the packaged kind of build: the tests build one of
+  # their own from this source tree (the first time takes a while), then
+  # check what the package holds and how its binaries keep their policy.
+  set(korvalis_packaged_tree ${CMAKE_BINARY_DIR}/packaged)
+  add_test(NAME package.build
+    COMMAND ${CMAKE_SOURCE_DIR}/packaging/build-packaged ${CMAKE_SOURCE_DIR} ${korvalis_packaged_tree})
+  set_tests_properties(package.build PROPERTIES LABELS package FIXTURES_SETUP korvalis_packaged TIMEOUT 3600)
   add_test(NAME package.contents
-    COMMAND ${CMAKE_SOURCE_DIR}/packaging/check-package ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(package.contents PROPERTIES LABELS package)
+    COMMAND ${CMAKE_SOURCE_DIR}/packaging/check-package ${korvalis_packaged_tree} ${PROJECT_VERSION})
+  set_tests_properties(package.contents PROPERTIES LABELS package FIXTURES_REQUIRED korvalis_packaged)
+  add_test(NAME package.policy
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display ${CMAKE_SOURCE_DIR}/packaging/check-policy ${korvalis_packaged_tree})
+  set_tests_properties(package.policy PROPERTIES LABELS package FIXTURES_REQUIRED korvalis_packaged
+    SKIP_RETURN_CODE 77)
 endif()

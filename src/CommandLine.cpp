@@ -34,10 +34,12 @@ std::string CommandLine::usage()
            "\n"
            "Options:\n"
            "  --settings PATH  read the settings from PATH (an INI file with a [Korvalis] group)\n"
-           "  --version        print the version and exit\n"
+           "  --version        print the version and the kind of build, and exit\n"
            "  --help           print this help and exit\n"
            "\n"
            "Without --settings the settings come from $KORVALIS_SETTINGS, then\n"
            "$XDG_CONFIG_HOME/korvalis/settings.ini, then /etc/korvalis/settings.ini,\n"
-           "else the built-in values for the local demo exam service.\n";
+           "else the built-in values for the local demo exam service. The packaged\n"
+           "build (see --version) reads /etc/korvalis/settings.ini alone and refuses\n"
+           "the others.\n";
 }

@@ -1,3 +1,4 @@
+#include "BuildKind.h"
 #include "BundleInfo.h"
 #include "CommandLine.h"
 #include "OlvendaApp.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
         std::cout << CommandLine::usage();
         return 0;
     case CommandLine::Action::Version:
-        std::cout << "korvalis " << BundleInfo::current().shortVersionString().value_or("") << "\n";
+        std::cout << "korvalis " << BundleInfo::current().shortVersionString().value_or("") << "\n"
+                  << buildKindName(kBuildKind) << "\n";
         return 0;
     case CommandLine::Action::Invalid:
         std::cerr << "korvalis: " << commandLine.problem << "\n" << CommandLine::usage();

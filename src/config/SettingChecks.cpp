@@ -1,5 +1,6 @@
 #include "SettingChecks.h"
 
+#include "AllowedHosts.h"
 #include "GLibOwnership.h"
 
 #include <algorithm>
@@ -135,5 +136,10 @@ std::string boolean(const std::string& key, const std::string& value)
     if (value != "true" && value != "false")
         return key + ": must be true or false: " + quoted(value);
     return {};
+}
+
+std::string hostList(const std::string& key, const std::string& value)
+{
+    return AllowedHosts::check(key, value);
 }
 }

@@ -23,4 +23,6 @@ std::string decimalDigits(const std::string& key, const std::string& value, std:
 std::string plainText(const std::string& key, const std::string& value);
 // "true" or "false", exactly.
 std::string boolean(const std::string& key, const std::string& value);
+// A list of allowed hosts as AllowedHosts reads it; empty is a list too.
+std::string hostList(const std::string& key, const std::string& value);
 }

@@ -24,6 +24,9 @@ struct Settings {
     // exam session, where nothing can be guarded; "false" (the default)
     // refuses it at the gate.
     std::string allowUnguardedSession;
+    // Comma-separated hosts the exam page may be taken to; empty for every
+    // host (see AllowedHosts).
+    std::string allowedHosts;
 
     bool unguardedSessionAllowed() const { return allowUnguardedSession == "true"; }
 

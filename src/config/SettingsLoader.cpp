@@ -1,5 +1,6 @@
 #include "SettingsLoader.h"
 
+#include "BuildKind.h"
 #include "SettingChecks.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ const std::vector<Field>& fields()
         {"installedApplicationPath", &Settings::installedApplicationPath, removableFolder},
         {"profileToolPath", &Settings::profileToolPath, plainText},
         {"allowUnguardedSession", &Settings::allowUnguardedSession, boolean},
+        {"allowedHosts", &Settings::allowedHosts, hostList},
     };
     return table;
 }
@@ -44,6 +46,17 @@ const std::vector<Field>& fields()
 SettingsLoadResult failure(std::string error, const std::string& path)
 {
     return {std::nullopt, std::move(error), path};
+}
+
+std::string perUserSettingsFile()
+{
+    return Glib::build_filename(Glib::get_user_config_dir(), "korvalis", "settings.ini");
+}
+
+std::string refusedSource(const std::string& name)
+{
+    return name + ": not read by the packaged build, whose settings come only from "
+        + AdministeredLookup::kSettingsFile;
 }
 }
 
@@ -87,7 +100,52 @@ SettingsLoadResult SettingsLoader::loadFile(const std::string& path)
     return {settings, {}, path};
 }
 
+AdministeredLookup AdministeredLookup::standard()
+{
+    return {RootOwnership::Tree {}, perUserSettingsFile()};
+}
+
 SettingsLoadResult SettingsLoader::load(const std::optional<std::string>& explicitPath)
+{
+    if constexpr (kBuildKind == BuildKind::Packaged)
+        return loadAdministered(explicitPath, AdministeredLookup::standard());
+    else
+        return loadForDevelopment(explicitPath);
+}
+
+SettingsLoadResult SettingsLoader::loadAdministered(const std::optional<std::string>& explicitPath,
+                                                    const AdministeredLookup& lookup)
+{
+    // Each of these is in the candidate's hands. Refused rather than passed
+    // over, so that nobody believes a file of theirs is in force.
+    if (explicitPath)
+        return failure(refusedSource("--settings"), {});
+    if (const char* fromEnvironment = g_getenv("KORVALIS_SETTINGS"); fromEnvironment && *fromEnvironment)
+        return failure(refusedSource("KORVALIS_SETTINGS"), {});
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(lookup.userSettingsFile, error)))
+        return failure(refusedSource(lookup.userSettingsFile) + "; remove it", {});
+
+    using RootOwnership::Expected;
+    if (auto problem = RootOwnership::problem(AdministeredLookup::kSettingsFile, Expected::File, lookup.tree);
+        !problem.empty())
+        return failure("settings: " + problem, {});
+    const auto path = lookup.tree.root / std::filesystem::path(AdministeredLookup::kSettingsFile).relative_path();
+    auto loaded = loadFile(path.string());
+    if (!loaded.settings)
+        return loaded;
+    if (auto problem = RootOwnership::problem(AdministeredLookup::kProfileFolder, Expected::Folder, lookup.tree);
+        !problem.empty())
+        return failure("profile folder: " + problem, loaded.sourcePath);
+    // It lists the profiles for the checks, and "Profili Yükle" has an
+    // administrator run it as root.
+    if (auto problem = RootOwnership::problem(loaded.settings->profileToolPath, Expected::Executable, lookup.tree);
+        !problem.empty())
+        return failure("profileToolPath: " + problem, loaded.sourcePath);
+    return loaded;
+}
+
+SettingsLoadResult SettingsLoader::loadForDevelopment(const std::optional<std::string>& explicitPath)
 {
     // A file named explicitly must be there: silently falling back to
     // defaults would point the exam at the wrong service.
@@ -96,10 +154,7 @@ SettingsLoadResult SettingsLoader::load(const std::optional<std::string>& explic
     if (const char* fromEnvironment = g_getenv("KORVALIS_SETTINGS"); fromEnvironment && *fromEnvironment)
         return loadFile(fromEnvironment);
 
-    const std::vector<std::string> candidates = {
-        Glib::build_filename(Glib::get_user_config_dir(), "korvalis", "settings.ini"),
-        "/etc/korvalis/settings.ini",
-    };
+    const std::vector<std::string> candidates = {perUserSettingsFile(), AdministeredLookup::kSettingsFile};
     for (const auto& candidate : candidates)
         if (std::filesystem::exists(candidate))
             return loadFile(candidate);

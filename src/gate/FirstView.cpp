@@ -1,8 +1,10 @@
 #include "FirstView.h"
 
+#include "BuildKind.h"
 #include "Diagnostics.h"
 #include "GateStyle.h"
 #include "MemoryRelease.h"
+#include "SettingsLoader.h"
 #include "Subprocess.h"
 #include "Uninstall.h"
 
@@ -16,11 +18,16 @@ namespace {
 const std::string kProfileInstalledByAdministrator
     = "Profil bu oturumda yüklenemez. Sınavdan önce bir yöneticinin yüklemesi gerekir.";
 
-// Where installed profiles live; the profile tool reads the same variable.
+// Where installed profiles live. The profile tool reads the same variable,
+// and, like the packaged build, ignores it there.
 std::string profileFolder()
 {
-    const char* overridden = g_getenv("KORVALIS_PROFILE_DIR");
-    return overridden && *overridden ? overridden : "/etc/korvalis/profiles";
+    if constexpr (kBuildKind == BuildKind::Development) {
+        const char* overridden = g_getenv("KORVALIS_PROFILE_DIR");
+        if (overridden && *overridden)
+            return overridden;
+    }
+    return AdministeredLookup::kProfileFolder;
 }
 
 void styleLargeButton(Gtk::Button& button, const char* colourClass)

@@ -92,7 +92,11 @@ Output runAndRead(const std::string& executable, const std::vector<std::string>&
         return output;
     }
     output.launched = true;
-    const pid_t group = static_cast<pid_t>(g_ascii_strtoll(g_subprocess_get_identifier(process.get()), nullptr, 10));
+    // The child leads its own group. GLib forgets its id once it has been
+    // reaped, which a tool that answers at once can be already; the group is
+    // then unknown, and a stop can only end the reading.
+    const char* identifier = g_subprocess_get_identifier(process.get());
+    const pid_t group = identifier ? static_cast<pid_t>(g_ascii_strtoll(identifier, nullptr, 10)) : 0;
 
     ThreadDefaultContext context;
     auto stopReading = adoptGRef(g_cancellable_new());

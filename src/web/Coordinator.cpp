@@ -10,10 +10,12 @@ namespace {
 constexpr const char* kTitleWorld = "korvalis-page-state";
 }
 
-Coordinator::Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop)
+Coordinator::Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop,
+                         NavigationRule navigationRule)
     : viewModel_(std::move(viewModel))
     , state_(state)
     , desktop_(std::move(desktop))
+    , navigationRule_(std::move(navigationRule))
 {
 }
 
@@ -74,6 +76,13 @@ void Coordinator::decideNavigation(WebKitWebView* view, WebKitPolicyDecision* de
     const GUniquePtr<gchar> scheme(g_uri_parse_scheme(address));
     writeDiagnosticLine(std::string("Gelen data tipi ") + (scheme ? scheme.get() : "unknown"));
     if (!scheme) {
+        webkit_policy_decision_ignore(decision);
+        return;
+    }
+    // Sub-frames and new-window requests come through here as well. The page
+    // stays where it is, as if nothing had been asked.
+    if (auto refused = navigationRule_.refusal(address)) {
+        writeDiagnosticLine("Sayfa engellendi: " + *refused);
         webkit_policy_decision_ignore(decision);
         return;
     }

@@ -3,6 +3,7 @@
 #include "DownloadDesktop.h"
 #include "DownloadGuard.h"
 #include "GLibOwnership.h"
+#include "NavigationRule.h"
 #include "PageState.h"
 #include "WebViewModel.h"
 
@@ -11,13 +12,15 @@
 #include <string>
 #include <webkit/webkit.h>
 
-// Decides every navigation of the exam page: blob addresses become document
-// downloads, everything else goes through. Finished pages are copied into the
-// model; failures are ignored; the page opens no windows, panels, file
-// choosers, menus or print dialogs and answers no password requests.
+// Decides every navigation of the exam page: what the navigation rule refuses
+// leaves the page where it is, blob addresses become document downloads,
+// everything else goes through. Finished pages are copied into the model;
+// failures are ignored; the page opens no windows, panels, file choosers,
+// menus or print dialogs and answers no password requests.
 class Coordinator {
 public:
-    Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop);
+    Coordinator(std::shared_ptr<WebViewModel> viewModel, PageState& state, DownloadDesktop desktop,
+                NavigationRule navigationRule);
     ~Coordinator();
     Coordinator(const Coordinator&) = delete;
     Coordinator& operator=(const Coordinator&) = delete;
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<WebViewModel> viewModel_;
     PageState& state_;
     DownloadDesktop desktop_;
+    NavigationRule navigationRule_;
     // Not owned: the host owns both the view and this coordinator, and the
     // view's signals are disconnected from it when it goes.
     WebKitWebView* view_ = nullptr;

@@ -18,7 +18,8 @@ WebViewHost::WebViewHost(std::shared_ptr<WebViewModel> viewModel, const WebEngin
     // Our own reference; the container the widget is placed in takes another.
     , webView_(adoptGRef(WEBKIT_WEB_VIEW(g_object_ref_sink(
           g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engine.networkSession(), nullptr)))))
-    , coordinator_(viewModel_, state_, std::move(desktop))
+    , coordinator_(viewModel_, state_, std::move(desktop),
+                   NavigationRule(AllowedHosts(settings_.allowedHosts, settings_.examServiceOrigin)))
 {
     configure();
     modelChanged_ = viewModel_->signalChanged().connect([this] { setNeedsUpdate(); });

@@ -55,6 +55,9 @@ TEST(ApplicationShell, HelpAndVersionNeedNoDisplay)
     ChildProcess version({korvalisBinary(), "--version"}, {{"DISPLAY", ""}});
     EXPECT_EQ(version.waitForExit(), 0);
     EXPECT_TRUE(version.waitForLine("korvalis 1."));
+    // The tests run the development build, which lets them name their own
+    // settings and profile folder.
+    EXPECT_TRUE(version.waitForLine("development build"));
     ChildProcess help({korvalisBinary(), "--help"}, {{"DISPLAY", ""}});
     EXPECT_EQ(help.waitForExit(), 0);
     EXPECT_TRUE(help.waitForLine("--settings PATH"));

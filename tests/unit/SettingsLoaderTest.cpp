@@ -1,8 +1,12 @@
+#include "InstalledTree.h"
+#include "ScopedEnvironment.h"
 #include "SettingsLoader.h"
 #include "TempFolder.h"
 
+#include <functional>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 struct Case {
@@ -85,6 +89,11 @@ TEST(SettingsLoader, ChecksEveryValueTheApplicationCannotWorkWith)
         {"allowUnguardedSession", "1", false},
         {"allowUnguardedSession", "yes", false},
         {"allowUnguardedSession", "", false},
+        {"allowedHosts", "", true},
+        {"allowedHosts", "sinav.example.org, *.cdn.example.org", true},
+        {"allowedHosts", "https://sinav.example.org", false},
+        {"allowedHosts", "*", false},
+        {"allowedHosts", "sinav.example.org,", false},
     };
     TempFolder temp;
     for (const auto& c : cases) {
@@ -147,6 +156,107 @@ TEST(SettingsLoader, AFileNamedExplicitlyMustBeReadable)
         const auto result = SettingsLoader::load(path.string());
         EXPECT_FALSE(result.settings) << path;
         EXPECT_EQ(result.error.rfind("settings: ", 0), 0u) << result.error;
+    }
+}
+}
+
+namespace {
+// The packaged build's lookup on a machine laid out in a temporary folder.
+class AdministeredSettingsTest : public testing::Test {
+public:
+    AdministeredLookup lookup() const { return {installed_->tree(), (home_ / "config/korvalis/settings.ini").string()}; }
+    SettingsLoadResult load(const std::optional<std::string>& explicitPath = std::nullopt) const
+    {
+        return SettingsLoader::loadAdministered(explicitPath, lookup());
+    }
+    void writeSettings(const std::string& lines) const
+    {
+        installed_->file("/etc/korvalis/settings.ini", 0644, "[Korvalis]\n" + lines);
+    }
+
+    std::unique_ptr<InstalledTree> installed_ = std::make_unique<InstalledTree>();
+    TempFolder home_;
+};
+
+TEST_F(AdministeredSettingsTest, ReadsTheAdministratorsFile)
+{
+    writeSettings("allowedHosts=sinav.example.org, *.cdn.example.org\n"
+                  "profileToolPath=/opt/korvalis/bin/korvalis-profiles\n");
+    const auto result = load();
+    ASSERT_TRUE(result.settings) << result.error;
+    EXPECT_EQ(result.settings->allowedHosts, "sinav.example.org, *.cdn.example.org");
+    EXPECT_EQ(result.sourcePath, installed_->real("/etc/korvalis/settings.ini").string());
+
+    // The built-in tool is held to the same rules as a named one.
+    writeSettings("");
+    const std::string builtInTool = Settings::defaults().profileToolPath;
+    installed_->remove("/opt/korvalis/bin/korvalis-profiles");
+    EXPECT_EQ(load().error, "profileToolPath: " + builtInTool + ": No such file or directory");
+    installed_->folder(std::filesystem::path(builtInTool).parent_path().string(), 0755);
+    installed_->file(builtInTool, 0755);
+    EXPECT_TRUE(load().settings) << load().error;
+}
+
+TEST_F(AdministeredSettingsTest, RefusesEverySourceACandidateCanSet)
+{
+    const std::string refused = ": not read by the packaged build, whose settings come only from /etc/korvalis/settings.ini";
+    const auto own = writeFile(home_ / "own.ini", "[Korvalis]\n");
+    EXPECT_EQ(load(own.string()).error, "--settings" + refused);
+    {
+        ScopedEnvironment variable("KORVALIS_SETTINGS", own.string());
+        EXPECT_EQ(load().error, "KORVALIS_SETTINGS" + refused);
+    }
+    EXPECT_TRUE(load().settings);
+    writeFile(home_ / "config/korvalis/settings.ini", "[Korvalis]\n");
+    EXPECT_EQ(load().error, (home_ / "config/korvalis/settings.ini").string() + refused + "; remove it");
+}
+
+struct PolicyCase {
+    const char* name;
+    std::function<void(const AdministeredSettingsTest&, const InstalledTree&)> arrange;
+    std::string error;
+};
+
+TEST_F(AdministeredSettingsTest, RefusesPolicyThatIsNotInRootsHands)
+{
+    const std::vector<PolicyCase> cases = {
+        {"no settings file", [](auto&, auto& t) { t.remove("/etc/korvalis/settings.ini"); },
+         "settings: /etc/korvalis/settings.ini: No such file or directory"},
+        {"settings others may write", [](auto&, auto& t) { t.mode("/etc/korvalis/settings.ini", 0666); },
+         "settings: /etc/korvalis/settings.ini: is writable by its group (mode 0666)"},
+        {"a settings folder others may write", [](auto&, auto& t) { t.mode("/etc/korvalis", 0757); },
+         "settings: /etc/korvalis: is writable by others (mode 0757)"},
+        {"no profile folder", [](auto&, auto& t) { t.remove("/etc/korvalis/profiles"); },
+         "profile folder: /etc/korvalis/profiles: No such file or directory"},
+        {"a profile folder others may write", [](auto&, auto& t) { t.mode("/etc/korvalis/profiles", 0777); },
+         "profile folder: /etc/korvalis/profiles: is writable by its group (mode 0777)"},
+        {"a tool of the candidate's",
+         [](auto& test, auto& t) {
+             t.folder("/home/aday", 0777);
+             t.file("/home/aday/profiles", 0755);
+             test.writeSettings("profileToolPath=/home/aday/profiles\n");
+         },
+         "profileToolPath: /home/aday: is writable by its group (mode 0777)"},
+        {"a tool nobody may run",
+         [](auto& test, auto& t) {
+             t.mode("/opt/korvalis/bin/korvalis-profiles", 0644);
+             test.writeSettings("profileToolPath=/opt/korvalis/bin/korvalis-profiles\n");
+         },
+         "profileToolPath: /opt/korvalis/bin/korvalis-profiles: is not executable"},
+        {"a tool found on the search path",
+         [](auto& test, auto&) { test.writeSettings("profileToolPath=korvalis-profiles\n"); },
+         "profileToolPath: korvalis-profiles: is not an absolute path"},
+        // The file's own checks still come first among its values.
+        {"a value of the wrong form", [](auto& test, auto&) { test.writeSettings("allowedHosts=https://x.org\n"); },
+         "allowedHosts: entries are host names, not addresses: \"https://x.org\""},
+    };
+    for (const auto& c : cases) {
+        installed_ = std::make_unique<InstalledTree>();
+        writeSettings("profileToolPath=/opt/korvalis/bin/korvalis-profiles\n");
+        c.arrange(*this, *installed_);
+        const auto result = load();
+        EXPECT_FALSE(result.settings) << c.name;
+        EXPECT_EQ(result.error, c.error) << c.name;
     }
 }
 }

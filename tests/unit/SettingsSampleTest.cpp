@@ -29,6 +29,8 @@ std::vector<std::pair<std::string, std::string>> fields(const Settings& s)
         {"requiredProfileIdentifier", s.requiredProfileIdentifier},
         {"installedApplicationPath", s.installedApplicationPath},
         {"profileToolPath", s.profileToolPath},
+        {"allowedHosts", s.allowedHosts},
+        {"allowUnguardedSession", s.allowUnguardedSession},
     };
 }
 

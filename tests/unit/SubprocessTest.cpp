@@ -25,3 +25,16 @@ TEST(Subprocess, AMissingExecutableIsReportedNotThrown)
     EXPECT_TRUE(Subprocess::launchDetached("/nonexistent/tool", {}).has_value());
 }
 }
+
+namespace {
+// GLib forgets a child's process id once it has been reaped, which a tool
+// that answers at once can be before the run looks at it.
+TEST(Subprocess, AToolThatEndsAtOnceIsReadEveryTime)
+{
+    for (int run = 0; run < 300; ++run) {
+        const auto output = Subprocess::runAndRead("/bin/true", {}, {std::chrono::seconds(10), nullptr});
+        ASSERT_TRUE(output.launched) << run;
+        ASSERT_EQ(output.standardOutput, "") << run;
+    }
+}
+}

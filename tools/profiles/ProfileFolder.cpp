@@ -1,5 +1,6 @@
 #include "ProfileFolder.h"
 
+#include "BuildKind.h"
 #include "ProfileDocument.h"
 
 #include <algorithm>
@@ -80,8 +81,14 @@ bool writeAtomically(const fs::path& target, const std::string& bytes, std::stri
 
 ProfileFolder ProfileFolder::fromEnvironment()
 {
-    const char* overridden = std::getenv("KORVALIS_PROFILE_DIR");
-    return ProfileFolder(overridden && *overridden ? overridden : kDefaultPath);
+    // Run as root through pkexec, the packaged tool must not let whoever
+    // started it choose where a profile lands.
+    if constexpr (kBuildKind == BuildKind::Development) {
+        const char* overridden = std::getenv("KORVALIS_PROFILE_DIR");
+        if (overridden && *overridden)
+            return ProfileFolder(overridden);
+    }
+    return ProfileFolder(kDefaultPath);
 }
 
 ProfileFolder::Listing ProfileFolder::installedIdentifiers() const

@@ -11,7 +11,8 @@ class ProfileFolder {
 public:
     static constexpr const char* kDefaultPath = "/etc/korvalis/profiles";
 
-    // $KORVALIS_PROFILE_DIR when set (tests), else the default.
+    // $KORVALIS_PROFILE_DIR when set in the development build (tests, the
+    // demo), else the default.
     static ProfileFolder fromEnvironment();
     explicit ProfileFolder(std::filesystem::path path) : path_(std::move(path)) { }
 

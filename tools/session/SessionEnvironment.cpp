@@ -10,7 +10,7 @@ namespace SessionEnvironment {
 namespace {
 constexpr std::string_view kPath = "PATH=/usr/local/bin:/usr/bin:/bin";
 
-constexpr std::array<std::string_view, 23> kKeptNames = {
+constexpr std::array<std::string_view, 20> kKeptNames = {
     // Who and where.
     "HOME", "USER", "LOGNAME", "SHELL", "LANG", "LANGUAGE", "TZ",
     // The login's session: the runtime folder holds the compositor's socket;
@@ -19,12 +19,15 @@ constexpr std::array<std::string_view, 23> kKeptNames = {
     "XDG_VTNR",
     // The user's own folders and session bus.
     "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS",
-    // Korvalis's own, which it honours only where its build allows.
-    "KORVALIS_SETTINGS", "KORVALIS_PROFILE_DIR", "KORVALIS_DATA_DIR",
     // The toolkit's renderer: how the window is drawn, never what. A machine
     // without a graphics driver (software GL) needs "cairo".
     "GSK_RENDERER",
 };
+// Korvalis's own, which only the development build honours: the packaged
+// build refuses to start with the first of them, so it never gets them.
+constexpr std::array<std::string_view, 3> kDevelopmentNames = {
+    "KORVALIS_SETTINGS", "KORVALIS_PROFILE_DIR", "KORVALIS_DATA_DIR"};
+constexpr bool kPackaged = KORVALIS_PACKAGED_BUILD;
 // Locale categories, and the compositor's own settings (hardware quirks, and
 // its backends, which Korvalis judges when it decides whether this is the
 // kiosk session).
@@ -33,6 +36,7 @@ constexpr std::array<std::string_view, 2> kKeptPrefixes = {"LC_", "WLR_"};
 bool isKept(std::string_view name)
 {
     return std::find(kKeptNames.begin(), kKeptNames.end(), name) != kKeptNames.end()
+        || (!kPackaged && std::find(kDevelopmentNames.begin(), kDevelopmentNames.end(), name) != kDevelopmentNames.end())
         || std::any_of(kKeptPrefixes.begin(), kKeptPrefixes.end(),
                        [&](std::string_view prefix) { return name.starts_with(prefix) && name.size() > prefix.size(); });
 }
