@@ -1,13 +1,12 @@
 #include "X11RunningApplicationSource.h"
 
+#include "BundleInfo.h"
 #include "DesktopEntryName.h"
 #include "Diagnostics.h"
 #include "SystemdAppScope.h"
 #include "X11ClientPid.h"
 #include "X11ErrorTrap.h"
 #include "X11WindowProperties.h"
-
-#include "BundleInfo.h"
 
 #include <algorithm>
 #include <gdk/gdk.h>
