@@ -100,7 +100,11 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
     ASSERT_TRUE(session.waitForLine("Kapatılacak uygulama yok.")) << session.errorOutput();
     const auto exam = stage.waitForAccessible("frame", kExam);
     ASSERT_TRUE(exam) << session.errorOutput();
-    EXPECT_TRUE(coversOutput(*exam, *output)) << exam->width << "x" << exam->height;
+    // The window is listed before the compositor gave it its size.
+    EXPECT_TRUE(pollUntil([&] {
+        const auto now = stage.findAccessible("frame", kExam);
+        return now && coversOutput(*now, *output);
+    })) << exam->width << "x" << exam->height;
     EXPECT_TRUE(stage.waitForAccessibleGone("frame", kGate));
 
     // 6. The walking service's pages: login, identity, the video page.
