@@ -36,18 +36,50 @@ int paintedCorners(const fs::path& screen, const std::pair<int, int>& output)
     return painted;
 }
 
-std::optional<Kiosk::User> userOrSkip()
+// Waits for the window to cover the output: a window is listed before the
+// compositor gave it its size.
+bool comesToCoverOutput(const Kiosk::Stage& stage, const std::string& title, const std::pair<int, int>& output)
 {
-    return Kiosk::testUser();
+    return pollUntil([&] {
+        const auto now = stage.findAccessible("frame", title);
+        return now && coversOutput(*now, output);
+    });
 }
 
-TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
+// Takes screenshots until one has all four corners painted; the last one
+// taken either way, for the failure message.
+std::pair<bool, fs::path> screenPaintedToTheCorners(Kiosk::Stage& stage, const std::string& name,
+                                                    const std::pair<int, int>& output)
 {
-    const auto user = userOrSkip();
-    if (!user)
-        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
+    fs::path screen;
+    const bool painted = pollUntil([&] {
+        const auto taken = stage.screenshot(name);
+        return taken && paintedCorners(screen = *taken, output) == 4;
+    });
+    return {painted, screen};
+}
+
+// cage refuses root, so each test runs it as a user of its own, which only
+// root can create.
+class KioskSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        user_ = Kiosk::testUser();
+        if (!user_)
+            GTEST_SKIP() << "needs root to start cage as an unprivileged user";
+    }
+
+    const Kiosk::User& user() const { return *user_; }
+
+private:
+    std::optional<Kiosk::User> user_;
+};
+
+TEST_F(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
+{
     ExamServiceProcess service({"--walk", "2500"});
-    Kiosk::Stage stage(*user, loopbackSettings(service));
+    Kiosk::Stage stage(user(), loopbackSettings(service));
     const auto caches = stage.folder("cache") / "com.marlowen.korvalis";
     writeFile(caches / "left-over", "x");
     stage.handOver(caches);
@@ -70,10 +102,7 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
     ASSERT_TRUE(firstScreen);
     const auto output = Kiosk::imageSize(*firstScreen);
     ASSERT_TRUE(output);
-    EXPECT_TRUE(pollUntil([&] {
-        const auto now = stage.findAccessible("frame", kGate);
-        return now && coversOutput(*now, *output);
-    })) << gate->width << "x" << gate->height;
+    EXPECT_TRUE(comesToCoverOutput(stage, kGate, *output)) << gate->width << "x" << gate->height;
     ASSERT_TRUE(session.waitForLine("Mevcut Sürüm: 1.0.0 - Gerekli Sürüm: 1.0.0"));
     ASSERT_TRUE(session.waitForLine(" bytes"));
 
@@ -86,11 +115,8 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
     // 4. An alert over the gate: the screen composed, the gate on all of it.
     ASSERT_TRUE(stage.press("Uygulamayı Sil"));
     ASSERT_TRUE(stage.waitForAccessible("label", "Hayır"));
-    fs::path gateScreen;
-    EXPECT_TRUE(pollUntil([&] {
-        const auto taken = stage.screenshot("kiosk-2-gate-with-alert");
-        return taken && paintedCorners(gateScreen = *taken, *output) == 4;
-    })) << gateScreen;
+    const auto [gatePainted, gateScreen] = screenPaintedToTheCorners(stage, "kiosk-2-gate-with-alert", *output);
+    EXPECT_TRUE(gatePainted) << gateScreen;
     ASSERT_TRUE(stage.press("Hayır"));
     ASSERT_TRUE(stage.waitForAccessibleGone("label", "Hayır"));
 
@@ -100,11 +126,7 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
     ASSERT_TRUE(session.waitForLine("Kapatılacak uygulama yok.")) << session.errorOutput();
     const auto exam = stage.waitForAccessible("frame", kExam);
     ASSERT_TRUE(exam) << session.errorOutput();
-    // The window is listed before the compositor gave it its size.
-    EXPECT_TRUE(pollUntil([&] {
-        const auto now = stage.findAccessible("frame", kExam);
-        return now && coversOutput(*now, *output);
-    })) << exam->width << "x" << exam->height;
+    EXPECT_TRUE(comesToCoverOutput(stage, kExam, *output)) << exam->width << "x" << exam->height;
     EXPECT_TRUE(stage.waitForAccessibleGone("frame", kGate));
 
     // 6. The walking service's pages: login, identity, the video page.
@@ -121,11 +143,9 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
     ASSERT_TRUE(fs::exists(document)) << document;
     EXPECT_EQ(readFile(document).substr(0, 8), "%PDF-1.4");
     ASSERT_TRUE(stage.waitForAccessible("label", "Aç"));
-    fs::path examScreen;
-    EXPECT_TRUE(pollUntil([&] {
-        const auto taken = stage.screenshot("kiosk-3-exam-with-document-alert");
-        return taken && paintedCorners(examScreen = *taken, *output) == 4;
-    })) << examScreen;
+    const auto [examPainted, examScreen] =
+        screenPaintedToTheCorners(stage, "kiosk-3-exam-with-document-alert", *output);
+    EXPECT_TRUE(examPainted) << examScreen;
     ASSERT_TRUE(stage.press("Aç"));
     ASSERT_TRUE(stage.waitForAccessibleGone("label", "Aç"));
     // A file manager would have been asked at once.
@@ -149,13 +169,10 @@ TEST(KioskSession, TheWholeRoadWithKorvalisAsTheOnlyProgramOfTheSession)
 
 // The update alert opens no browser in the kiosk session: the download
 // address goes on its line.
-TEST(KioskSession, TheUpdateAlertWritesTheDownloadAddressInsteadOfOpeningIt)
+TEST_F(KioskSession, TheUpdateAlertWritesTheDownloadAddressInsteadOfOpeningIt)
 {
-    const auto user = userOrSkip();
-    if (!user)
-        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
     ExamServiceProcess service({"--version-reply", "outdated"});
-    Kiosk::Stage stage(*user, loopbackSettings(service));
+    Kiosk::Stage stage(user(), loopbackSettings(service));
     // An installed copy the update removes, the user's to remove.
     const auto installed = stage.folder("data") / "installed/korvalis";
     writeFile(installed / "bin/korvalis", "binary");
@@ -178,13 +195,10 @@ TEST(KioskSession, TheUpdateAlertWritesTheDownloadAddressInsteadOfOpeningIt)
 
 namespace {
 // cage's own status is not Korvalis's: the session ends with Korvalis's.
-TEST(KioskSession, TheSessionEndsWithTheStatusKorvalisEndedWith)
+TEST_F(KioskSession, TheSessionEndsWithTheStatusKorvalisEndedWith)
 {
-    const auto user = userOrSkip();
-    if (!user)
-        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
     // A setting Korvalis cannot work with: it ends with status 2 at once.
-    Kiosk::Stage stage(*user, {{"examServiceOrigin", "http://sinav.example.org"}});
+    Kiosk::Stage stage(user(), {{"examServiceOrigin", "http://sinav.example.org"}});
     ChildProcess session(stage.asUser(stage.korvalisSession(), stage.sessionEnvironment()));
     EXPECT_EQ(session.waitForExit(60s), 2) << session.errorOutput();
     EXPECT_NE(session.errorOutput().find("korvalis: examServiceOrigin: "), std::string::npos) << session.errorOutput();
@@ -194,13 +208,10 @@ TEST(KioskSession, TheSessionEndsWithTheStatusKorvalisEndedWith)
 namespace {
 // The login screen ends a session (logout, shutdown) with SIGTERM to its
 // program: Korvalis gets it and ends as it always does.
-TEST(KioskSession, AnEndRequestToTheSessionEndsKorvalisProperly)
+TEST_F(KioskSession, AnEndRequestToTheSessionEndsKorvalisProperly)
 {
-    const auto user = userOrSkip();
-    if (!user)
-        GTEST_SKIP() << "needs root to start cage as an unprivileged user";
     ExamServiceProcess service;
-    Kiosk::Stage stage(*user, loopbackSettings(service));
+    Kiosk::Stage stage(user(), loopbackSettings(service));
     const auto caches = stage.folder("cache") / "com.marlowen.korvalis";
     writeFile(caches / "left-over", "x");
     stage.handOver(caches);

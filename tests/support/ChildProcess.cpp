@@ -37,6 +37,15 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     result.push_back(nullptr);
     return result;
 }
+
+// Whole lines first, then what came after the last newline.
+std::string joinedOutput(const std::vector<std::string>& lines, const std::string& unfinished)
+{
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\n";
+    return all + unfinished;
+}
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& extraEnvironment)
@@ -128,19 +137,13 @@ std::vector<std::string> ChildProcess::outputLines()
 std::string ChildProcess::outputText()
 {
     std::lock_guard lock(output_->mutex);
-    std::string all;
-    for (const auto& line : output_->stdoutLines)
-        all += line + "\n";
-    return all + output_->stdoutRaw;
+    return joinedOutput(output_->stdoutLines, output_->stdoutRaw);
 }
 
 std::string ChildProcess::errorOutput()
 {
     std::lock_guard lock(output_->mutex);
-    std::string all;
-    for (const auto& line : output_->stderrLines)
-        all += line + "\n";
-    return all + output_->stderrRaw;
+    return joinedOutput(output_->stderrLines, output_->stderrRaw);
 }
 
 void ChildProcess::signal(int number)
